@@ -5,6 +5,8 @@
 #include "app/appicon.h"
 #include "app/inistore.h"
 #include "app/settingslocation.h"
+#include "app/startupcheck.h"
+#include "app/terminationsignals.h"
 #include "app/tfrmabout.h"
 #include "appfonts.h"
 #include "tfrmminpmt.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -61,6 +64,14 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer startClock;
     startClock.start();
+    // Under a memory limit too low for the window system's threads, say so
+    // instead of waiting for them for ever.
+    QString noThreads;
+    if (!startupcheck::CanStartThreads(&noThreads)) {
+        std::fprintf(stderr, "orvanel: cannot start: no memory for a new thread (%s)\n", qPrintable(noThreads));
+        return 1;
+    }
+    startupcheck::GuardThreadCreation();
     // 1-2. Modules and the application object. The application's name and
     // domain place its files under the desktop's usual folders.
     OrvanelApplication app(argc, argv);
@@ -87,6 +98,9 @@ int main(int argc, char *argv[])
 
     // 6-7. Showing the main window runs its first calculation; closing it
     // ends the loop and the program.
+    // The end of the session closes the window as its close box would.
+    TerminationSignals endOfSession(&frmMinPmt);
     frmMinPmt.show();
+    QTimer::singleShot(0, &app, &startupcheck::StartupFinished);
     return app.exec();
 }

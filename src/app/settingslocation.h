@@ -3,10 +3,20 @@
 // Where the settings file lives.
 //
 // Beside the executable, named after it with ".ini" (orvanel.ini beside
-// orvanel). An installed program usually may not write its own folder; then
-// the same file name in the user's configuration folder is written instead,
-// and read from there too (a file beside the executable is still read while
-// the user's copy does not exist yet).
+// orvanel), when the program runs from its build folder or an unpacked folder
+// of the user's own. Otherwise the same file name in the user's
+// configuration folder is written, and read from there too (a file beside the
+// executable is still read while the user's copy does not exist yet, unless
+// other users could have put it there). The user's folder is used when:
+//
+//  - the program runs from an installed prefix: its folder is a "bin",
+//    "sbin" or "games" folder of "/", "/usr" or "/usr/local", or lies under
+//    /opt, /snap, /app or a package store; whoever runs it, root included;
+//  - the folder is not the user's own, or other users may write to it (group
+//    or world writable, sticky or not; a group that is the user's private
+//    group alone does not count), so nobody else can plant a file or a link
+//    where the settings are saved;
+//  - the folder or an existing settings file cannot be written.
 
 #include <QString>
 
@@ -16,7 +26,16 @@ struct SettingsPaths
     QString readPath;  // the file the first read takes its entries from
 };
 
-// Pure rule over the given folders; used by DefaultSettingsPaths and tests.
+namespace settingslocation {
+// A folder where installed programs live (see above); `dir` is made canonical.
+bool IsInstalledProgramFolder(const QString &dir);
+// Whether a user other than this process's may create or replace files in
+// `dir` (false when it does not exist).
+bool OthersMayWrite(const QString &dir);
+} // namespace settingslocation
+
+// The rule over the given folders (it looks at the folders themselves); used
+// by DefaultSettingsPaths and tests.
 SettingsPaths ResolveSettingsPaths(const QString &executableDir, const QString &executableName,
                                    const QString &userConfigDir);
 

@@ -12,9 +12,11 @@ add_library(orvanel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/minpmtproperties.h
   ${CMAKE_CURRENT_LIST_DIR}/urllabel.cpp ${CMAKE_CURRENT_LIST_DIR}/urllabel.h
   ${CMAKE_CURRENT_LIST_DIR}/tfrmabout.cpp ${CMAKE_CURRENT_LIST_DIR}/tfrmabout.h
+  ${CMAKE_CURRENT_LIST_DIR}/terminationsignals.cpp ${CMAKE_CURRENT_LIST_DIR}/terminationsignals.h
+  ${CMAKE_CURRENT_LIST_DIR}/startupcheck.cpp ${CMAKE_CURRENT_LIST_DIR}/startupcheck.h
 )
 target_include_directories(orvanel_shell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(orvanel_shell PUBLIC Qt6::Widgets Qt6::Gui)
+target_link_libraries(orvanel_shell PUBLIC orvanel_fileio Qt6::Widgets Qt6::Gui)
 set_target_properties(orvanel_shell PROPERTIES AUTOMOC ON)
 
 # Pictures: the icon sizes installed in the hicolor theme double as the window

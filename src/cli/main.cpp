@@ -1,11 +1,13 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
+#include "output.h"
 #include "schedulecli.h"
 
 #include "report/reportpdf.h"
 
+#include <QBuffer>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTextStream>
 
 #include <cstdlib>
 #include <memory>
@@ -13,42 +15,61 @@
 namespace {
 
 // Writes the printed report of this schedule as PDF, as the window's Print
-// command would show it for the same inputs.
-bool writeReport(const cli::Options &options, const cli::Schedule &schedule, QString *error)
+// command would show it for the same inputs: into the file (replaced only
+// once the whole report is on the disk, a FIFO or device written into), or to
+// standard output.
+bool writeReport(const cli::Options &options, const cli::Schedule &schedule, bool toStandardOutput, QString *error)
 {
     const report::FieldSource source = report::MakeFieldSource(options.inputs, schedule.summary, options.locale);
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
-    return report::WriteReportPdf(
-        options.reportPath, [&](const QString &name) { return report::FieldValue(name, source); }, schedule.rows,
-        error, generate);
+    const auto fields = [&](const QString &name) { return report::FieldValue(name, source); };
+    if (!toStandardOutput)
+        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!report::WriteReportPdf(buffer, fields, schedule.rows, error, generate))
+        return false;
+    QString reason;
+    if (!cli::WriteStandardOutput(pdf, &reason)) {
+        *error = QStringLiteral("The report cannot be written to standard output: ") + reason;
+        return false;
+    }
+    return true;
+}
+
+// Standard output takes the text; a failure is one line and status 1.
+int writeOut(const QString &text)
+{
+    QString reason;
+    if (cli::WriteStandardOutput(text.toUtf8(), &reason))
+        return cli::ExitOk;
+    cli::PrintError(QStringLiteral("The output cannot be written to standard output: ") + reason);
+    return cli::ExitOutputFailed;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    cli::GuardStandardStreams();
+    cli::SilenceQtMessages();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     if (!parsed.options) {
-        err << "orvanel-schedule: " << parsed.error << '\n';
-        return 2;
+        cli::PrintError(parsed.error);
+        return cli::ExitBadInput;
     }
     const cli::Options &options = *parsed.options;
-    if (options.help) {
-        out << cli::UsageText();
-        return 0;
-    }
-    if (options.version) {
-        out << cli::VersionText();
-        return 0;
-    }
+    if (options.help)
+        return writeOut(cli::UsageText());
+    if (options.version)
+        return writeOut(cli::VersionText());
 
     // Fonts and the printer list need a GUI application; without a display it
     // runs on the off-screen platform.
@@ -63,19 +84,22 @@ int main(int argc, char *argv[])
     }
 
     const cli::Schedule schedule = cli::Compute(options.inputs);
+    // A report sent to standard output is all that goes there.
+    const bool reportToStandardOutput = !options.reportPath.isEmpty() && cli::IsStandardOutput(options.reportPath);
     if (!options.reportPath.isEmpty()) {
         QString error;
-        if (!writeReport(options, schedule, &error)) {
-            err << "orvanel-schedule: " << error << '\n';
-            return 1;
+        if (!writeReport(options, schedule, reportToStandardOutput, &error)) {
+            cli::PrintError(error);
+            return cli::ExitOutputFailed;
         }
     }
+    if (reportToStandardOutput)
+        return cli::ExitOk;
 
     switch (options.format) {
-    case cli::Format::Table: out << cli::RenderTable(options, schedule); break;
-    case cli::Format::Csv: out << cli::RenderCsv(schedule); break;
-    case cli::Format::Json: out << cli::RenderJson(options, schedule); break;
+    case cli::Format::Table: return writeOut(cli::RenderTable(options, schedule));
+    case cli::Format::Csv: return writeOut(cli::RenderCsv(schedule));
+    case cli::Format::Json: return writeOut(cli::RenderJson(options, schedule));
     }
-    out.flush();
-    return out.status() == QTextStream::Ok ? 0 : 1;
+    return cli::ExitOk;
 }

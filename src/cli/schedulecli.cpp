@@ -76,7 +76,11 @@ QString UsageText()
         "  --version              show the version and exit\n"
         "\n"
         "Numbers are written with \".\" as the decimal point and no grouping.\n"
-        "Bad input is refused with one line on standard error and exit status 2.\n");
+        "Bad input is refused with one line on standard error and exit status 2.\n"
+        "An output that cannot be written (a missing or read-only folder, a full disk,\n"
+        "standard output closed or full) is reported with one line saying which file\n"
+        "and why, and exit status 1. \"--report -\" writes the PDF to standard output\n"
+        "(instead of the schedule); a FIFO or device named there is written into.\n");
 }
 
 QString VersionText()

@@ -1,5 +1,7 @@
 #include "report/payoffreport.h"
 
+#include "fileio/safefile.h"
+
 #include "calc/numbertext.h"
 
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -300,40 +301,51 @@ QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)
     return ApplyMargins(fallback, MarginsFor(*metrics, QPageLayout::Portrait));
 }
 
+namespace {
+
+bool renderPdf(QIODevice &device, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
+               QString *error)
+{
+    QPdfWriter writer(&device);
+    writer.setPageLayout(layout);
+    writer.setTitle(report.layout().documentName);
+    writer.setCreator(QStringLiteral("Orvanel"));
+    return report.generate(writer, input, error);
+}
+
+QPageLayout defaultReportLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
+                       QPageLayout::Inch);
+}
+
+} // namespace
+
 bool WriteReportPdf(const QString &path, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
                     QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setTitle(report.layout().documentName);
-        writer.setCreator(QStringLiteral("Orvanel"));
-        if (!report.generate(writer, input, error)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Through the safe writer: the old file stays whole unless the complete
+    // new one reached the disk; a FIFO or device is written into, not replaced.
+    QString reason;
+    const bool ok = fileio::WriteFile(
+        path, [&](QIODevice &device, QString *e) { return renderPdf(device, report, input, layout, e); }, &reason);
+    if (!ok && error)
+        *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, reason);
+    return ok;
 }
 
 bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
                     QString *error, const GenerateOptions &options)
 {
     PayoffReport report;
-    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
-                             QPageLayout::Inch);
-    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, layout, error);
+    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, defaultReportLayout(), error);
+}
+
+bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
+                    QString *error, const GenerateOptions &options)
+{
+    PayoffReport report;
+    return renderPdf(device, report, ReportInput{fields, &rows, options}, defaultReportLayout(), error);
 }
 
 } // namespace report
