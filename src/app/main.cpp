@@ -72,6 +72,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     startupcheck::GuardThreadCreation();
+    // The end of the session, even while the window is being made, closes
+    // the window as its close box would (once the event loop runs).
+    TerminationSignals::Install();
     // 1-2. Modules and the application object. The application's name and
     // domain place its files under the desktop's usual folders.
     OrvanelApplication app(argc, argv);
@@ -98,7 +101,6 @@ int main(int argc, char *argv[])
 
     // 6-7. Showing the main window runs its first calculation; closing it
     // ends the loop and the program.
-    // The end of the session closes the window as its close box would.
     TerminationSignals endOfSession(&frmMinPmt);
     frmMinPmt.show();
     QTimer::singleShot(0, &app, &startupcheck::StartupFinished);

@@ -28,19 +28,26 @@ void onSignal(int number)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window)
+void TerminationSignals::Install()
 {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::closeWindow);
     struct sigaction action{};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : Signals)
         ::sigaction(number, &action, nullptr);
+}
+
+TerminationSignals::TerminationSignals(QWidget *window, QObject *parent)
+    : QObject(parent), m_window(window)
+{
+    Install();
+    if (g_pipe[0] < 0)
+        return;
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::closeWindow);
 }
 
 TerminationSignals::~TerminationSignals()

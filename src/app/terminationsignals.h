@@ -12,7 +12,9 @@
 //
 // The signal handler only writes the signal's number into a pipe; a
 // QSocketNotifier on the pipe's other end does the closing on the
-// user-interface thread.
+// user-interface thread. Install() first thing at start-up: a signal that
+// comes while the window is still being made is acted on once the event loop
+// runs.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,11 @@ class QSocketNotifier;
 class TerminationSignals : public QObject
 {
 public:
+    // Catches the signals from now on (once per process).
+    static void Install();
+
+    // Closes `window` on the first signal (installs the handlers when
+    // Install() has not run yet).
     explicit TerminationSignals(QWidget *window, QObject *parent = nullptr);
     ~TerminationSignals() override;
 
