@@ -2,13 +2,13 @@
 // runs the event loop until the main window closes. Takes no command line
 // beyond what QApplication itself consumes.
 
-#include "app/appicon.h"
-#include "app/inistore.h"
-#include "app/settingslocation.h"
-#include "app/startupcheck.h"
-#include "app/terminationsignals.h"
-#include "app/tfrmabout.h"
-#include "appfonts.h"
+#include "about/appicon.h"
+#include "settings/inistore.h"
+#include "settings/settingslocation.h"
+#include "about/tfrmabout.h"
+#include "appinfo/appfonts.h"
+#include "startupcheck.h"
+#include "terminationsignals.h"
 #include "tfrmminpmt.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "output.h"
 #include "schedulecli.h"
 
-#include "report/reportpdf.h"
+#include "report/payoffreport.h"
 
 #include <QBuffer>
 

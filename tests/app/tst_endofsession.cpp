@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "settingsfixture.h"
+#include "../settings/settingsfixture.h"
 
 #include <csignal>
 #include <sys/stat.h>

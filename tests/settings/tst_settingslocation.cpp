@@ -2,7 +2,7 @@
 // unpacked folder of the user's own; in the user's configuration folder for an
 // installed program (root included) and for a folder that someone else owns
 // or other users may write to.
-#include "app/settingslocation.h"
+#include "settings/settingslocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // settings written by a window's close and the report written as PDF are
 // afterwards the old file or the complete new one, and the failure is
 // reported (the close's error box once, the report's one line).
-#include "app/inistore.h"
+#include "settings/inistore.h"
 #include "fileio/safefile.h"
-#include "report/reportpdf.h"
+#include "report/payoffreport.h"
 #include "tfrmminpmt.h"
 
 #include <QDir>
@@ -172,7 +172,11 @@ private slots:
                 fileio::SetFaultHook({});
                 QCOMPARE(message, "The report cannot be written to \"" + path + "\": " + fileio::ErrnoText(error));
                 const QByteArray now = readAll(path);
-                QVERIFY(now == oldReport || now == newReport); // new: the folder's own fsync failed
+                // New when the folder's own fsync failed after the rename: a
+                // complete PDF (its creation time may differ by a second).
+                const bool complete = now.size() == newReport.size() && now.startsWith("%PDF-")
+                                      && now.trimmed().endsWith("%%EOF");
+                QVERIFY(now == oldReport || complete);
                 QVERIFY(temporaries(m_dir.path()).isEmpty());
             }
         }
