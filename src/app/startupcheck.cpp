@@ -21,8 +21,9 @@ void *idle(void *)
 
 void guard(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (g_starting && message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
-        std::fprintf(stderr, "orvanel: cannot start: no memory for a new thread (%s)\n",
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+        std::fprintf(stderr, "orvanel: %s: no memory for a new thread (%s)\n",
+                     g_starting ? "cannot start" : "cannot go on",
                      qPrintable(message.section(QLatin1Char('('), 1).chopped(1)));
         std::fflush(stderr);
         ::_exit(1);

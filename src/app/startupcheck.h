@@ -1,9 +1,10 @@
 #pragma once
 
 // Start-up under a memory limit (ulimit -v) too low for the threads that the
-// window system's integration starts: Qt cannot create them, warns, and would
-// then wait for them for ever. The program instead says so on standard error
-// and exits with status 1.
+// window system's integration and the painting start: Qt cannot create them,
+// warns, and would then wait for them for ever (in the menu bar's
+// constructor, or in the first paint, whose fills wait on pool threads). The
+// program instead says so on standard error and exits with status 1.
 
 #include <QString>
 
@@ -13,8 +14,10 @@ namespace startupcheck {
 // False, with the reason, when that fails.
 bool CanStartThreads(QString *reason);
 
-// Until StartupFinished(), Qt's report of a thread it could not create ends
-// the program with one line instead of a hang; other messages pass on.
+// From now on, Qt's report of a thread it could not create ends the program
+// with one line instead of the hang that follows it; other messages pass on.
+// After StartupFinished() the line says the program cannot go on (the
+// values of that run cannot be saved: the window's thread is the one waiting).
 void GuardThreadCreation();
 void StartupFinished();
 
