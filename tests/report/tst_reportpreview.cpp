@@ -6,7 +6,7 @@
 #include "report/reportpreview.h"
 
 #include <QAction>
-#include <QPrintPreviewWidget>
+#include "report/reportpageview.h"
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,8 +77,7 @@ void TestReportPreview::previewWindowAndMargins()
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanel"));
         QCOMPARE(dialog.size(), QSize(914, 800));
         QVERIFY(dialog.isModal());
-        QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        QCOMPARE(dialog.previewWidget()->viewMode(), QPrintPreviewWidget::SinglePageView);
+        QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
         dialog.show();
         QTRY_COMPARE(dialog.previewWidget()->pageCount(), 2);
         // The user zooms; the next preview opens at page width again.
@@ -92,7 +91,7 @@ void TestReportPreview::previewWindowAndMargins()
     opened = false;
     report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
         opened = true;
-        QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
     };
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QVERIFY(opened);
