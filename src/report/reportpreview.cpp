@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -141,7 +140,7 @@ ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput
     m_outline = new QTreeWidget(this);
     m_outline->setHeaderHidden(true);
     m_outline->setAccessibleName(tr("Outline"));
-    m_outline->setMinimumWidth(120);
+    m_outline->setFixedWidth(150);
     m_outline->hide();
     m_thumbnails = new QListWidget(this);
     m_thumbnails->setAccessibleName(tr("Thumbnails"));
@@ -155,12 +154,12 @@ ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput
     m_thumbnails->setFixedWidth(ThumbnailWidth + ThumbnailDeadSpace + 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_thumbnails->hide();
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(m_outline);
-    splitter->addWidget(m_thumbnails);
-    splitter->addWidget(m_preview);
-    splitter->setStretchFactor(2, 1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_outline);
+    body->addWidget(m_thumbnails);
+    body->addWidget(m_preview, 1);
 
     connect(m_printAction, &QAction::triggered, this, &ReportPreviewDialog::printReport);
     connect(m_exportAction, &QAction::triggered, this, &ReportPreviewDialog::exportReport);
@@ -195,7 +194,7 @@ ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput
     layout->setSpacing(0);
     layout->addWidget(main);
     layout->addWidget(view);
-    layout->addWidget(splitter, 1);
+    layout->addLayout(body, 1);
     m_preview->setFocus();
 }
 
