@@ -1,11 +1,24 @@
-// The modal preview and the Print command's steps, driven through the hooks:
-// margins from the printer readings, window settings, export, print, and the
-// printer choices that stay for the next preview.
+// The modal preview and the Print command's steps, driven through the hooks
+// and the preview's own widgets: margins from the printer readings, window
+// settings, one page at a time, thumbnails, outline, text search, keyboard,
+// export in each format, print, and the printer choices that stay for the
+// next preview.
 #include "reportfixture.h"
 
+#include "report/reportexport.h"
 #include "report/reportpreview.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include "report/reportpageview.h"
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -32,6 +45,36 @@ QMarginsF Expected(float left, float top, float right, float bottom)
     return QMarginsF(left, top, right, bottom);
 }
 
+// The toolbar button of the action with this text (mnemonics left out).
+QToolButton *Button(ReportPreviewDialog &dialog, const QString &text)
+{
+    for (QToolBar *bar : dialog.toolBars()) {
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text)
+                return qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        }
+    }
+    return nullptr;
+}
+
+// What the page label says ("Page N of M").
+QString PageLabel(ReportPreviewDialog &dialog)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("Page ")))
+            return label->text();
+    }
+    return {};
+}
+
+void Wheel(QWidget *viewport, int delta)
+{
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
 } // namespace
 
 class TestReportPreview : public QObject
@@ -43,19 +86,27 @@ private slots:
     void cleanup();
     void previewWindowAndMargins();
     void noPrinterKeepsTheTemplateMargins();
-    void exportWritesTheReport();
+    void onePageAtATime();
+    void thumbnailsAndOutline();
+    void textSearch();
+    void keyboardAndNames();
+    void printDialogOffersPdfFile();
+    void exportWritesEachFormat_data();
+    void exportWritesEachFormat();
     void exportCancelledOrFailingLosesNothing();
     void printKeepsChoicesForTheNextPreview();
 
 private:
     QTemporaryDir m_dir;
     reporttest::Scenario m_short;
+    reporttest::Scenario m_long; // 185 rows: six pages
 };
 
 void TestReportPreview::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_short = reporttest::MakeScenario(Decimal(300), Decimal(179, 1), Decimal(5), 0, false, kEnglish);
+    m_long = reporttest::MakeScenario(Decimal(2100), Decimal(179, 1), Decimal(25, 1), 0, false, kEnglish);
     // Nothing in these tests may reach a real printer or a modal loop.
     ReportPreviewDialog::messageHook = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
 }
@@ -80,6 +131,8 @@ void TestReportPreview::previewWindowAndMargins()
         QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
         dialog.show();
         QTRY_COMPARE(dialog.previewWidget()->pageCount(), 2);
+        QCOMPARE(dialog.previewWidget()->currentPage(), 1);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 1 of 2"));
         // The user zooms; the next preview opens at page width again.
         dialog.previewWidget()->setZoomFactor(3.0);
     };
@@ -114,22 +167,254 @@ void TestReportPreview::noPrinterKeepsTheTemplateMargins()
     QCOMPARE(Inches(report.printer()), Expected(0.17f, 0.17f, 0.25f, 0.17f));
 }
 
-void TestReportPreview::exportWritesTheReport()
+void TestReportPreview::onePageAtATime()
 {
+    report::PayoffReport report;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        report::ReportPageView *view = dialog.previewWidget();
+        QTRY_COMPARE(view->pageCount(), 6);
+        // The page area holds one Letter page, not the six of them.
+        QVERIFY(view->widget()->height() < view->widget()->width() * 3 / 2);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 1 of 6"));
+
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 2 of 6"));
+        QTest::mouseClick(Button(dialog, QStringLiteral("Next Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 3);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(view->currentPage(), 2);
+        QTest::mouseClick(Button(dialog, QStringLiteral("Last Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 6);
+        QTest::keyClick(view, Qt::Key_PageDown); // no page after the last
+        QCOMPARE(view->currentPage(), 6);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 6 of 6"));
+        QTest::mouseClick(Button(dialog, QStringLiteral("Previous Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 5);
+        QTest::mouseClick(Button(dialog, QStringLiteral("First Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 1);
+
+        // The wheel scrolls within the page, and past its end to the next.
+        QScrollBar *bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0); // page width: the page is taller than the view
+        Wheel(view->viewport(), -120);
+        QCOMPARE(view->currentPage(), 1);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(bar->maximum());
+        Wheel(view->viewport(), -120);
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(bar->value(), 0); // at the next page's top
+        Wheel(view->viewport(), 120);
+        QCOMPARE(view->currentPage(), 1);
+        QCOMPARE(bar->value(), bar->maximum()); // at the previous page's end
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+}
+
+void TestReportPreview::thumbnailsAndOutline()
+{
+    report::PayoffReport report;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        report::ReportPageView *view = dialog.previewWidget();
+        QTRY_COMPARE(view->pageCount(), 6);
+        QListWidget *thumbnails = dialog.thumbnails();
+        QTreeWidget *outline = dialog.outline();
+        // Hidden until the user opens them.
+        QVERIFY(!thumbnails->isVisible());
+        QVERIFY(!outline->isVisible());
+
+        QTest::mouseClick(Button(dialog, QStringLiteral("Thumbnails")), Qt::LeftButton);
+        QVERIFY(thumbnails->isVisible());
+        QCOMPARE(thumbnails->count(), 6);
+        QCOMPARE(thumbnails->currentRow(), 0); // the current page marked
+        QVERIFY(!thumbnails->item(0)->icon().isNull());
+        thumbnails->scrollToItem(thumbnails->item(3));
+        QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {},
+                          thumbnails->visualItemRect(thumbnails->item(3)).center());
+        QCOMPARE(view->currentPage(), 4);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(thumbnails->currentRow(), 4);
+        QVERIFY(thumbnails->item(4)->isSelected());
+
+        QTest::mouseClick(Button(dialog, QStringLiteral("Outline")), Qt::LeftButton);
+        QVERIFY(outline->isVisible());
+        QCOMPARE(outline->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = outline->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("Report"));
+        QCOMPARE(root->childCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(root->child(i)->text(0), QStringLiteral("Page %1").arg(i + 1));
+        QCOMPARE(outline->currentItem(), root->child(4));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(root->child(1)).center());
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(thumbnails->currentRow(), 1);
+
+        // Closed again, they stay closed.
+        QTest::mouseClick(Button(dialog, QStringLiteral("Thumbnails")), Qt::LeftButton);
+        QVERIFY(!thumbnails->isVisible());
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+}
+
+void TestReportPreview::textSearch()
+{
+    report::PayoffReport report;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        report::ReportPageView *view = dialog.previewWidget();
+        QTRY_COMPARE(view->pageCount(), 6);
+        QLineEdit *field = dialog.searchField();
+        QCOMPARE(field->text(), QStringLiteral("<FindText>"));
+
+        // Not found: said in the preview (a message box would fail the test).
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog.statusLabel()->text().contains(QLatin1String("not found")));
+        QVERIFY(!view->mark());
+        QCOMPARE(view->currentPage(), 1);
+
+        auto find = [&](const QString &text) {
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QVERIFY(dialog.statusLabel()->text().isEmpty());
+        };
+        auto enter = [&] { QTest::keyClick(field, Qt::Key_Return); };
+
+        // A column title on every schedule page: page after page, then round.
+        find(QStringLiteral("principal"));
+        for (int page : {2, 3, 4, 5, 6, 2}) {
+            enter();
+            QVERIFY(view->mark());
+            QCOMPARE(view->mark()->first, page);
+            QCOMPARE(view->currentPage(), page);
+        }
+        QVERIFY(dialog.statusLabel()->text().isEmpty());
+
+        // An amount printed twice on one page (new balance of a month, balance
+        // of the next): both, in order, then the first again.
+        const QString amount = report::FieldText(m_long.rows[0].NewBalance.toDouble(), report::FieldType::Float,
+                                                 QStringLiteral("#,0.00;(#,0.00)"), kEnglish);
+        find(amount);
+        enter();
+        QCOMPARE(view->mark()->first, 2);
+        const QRectF first = view->mark()->second;
+        enter();
+        QCOMPARE(view->mark()->first, 2);
+        QVERIFY(view->mark()->second.top() > first.top());
+        enter();
+        QCOMPARE(view->mark()->second, first);
+
+        // Once only, on the title page.
+        find(QStringLiteral("Total Interest Paid"));
+        enter();
+        QCOMPARE(view->mark()->first, 1);
+        enter();
+        QCOMPARE(view->mark()->first, 1);
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+}
+
+void TestReportPreview::keyboardAndNames()
+{
+    report::PayoffReport report;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE(dialog.previewWidget()->pageCount(), 6);
+
+        // Every toolbar button has a name and takes the focus from Tab.
+        QList<QWidget *> buttons;
+        for (QToolBar *bar : dialog.toolBars()) {
+            for (QAction *action : bar->actions()) {
+                if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+                    QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(action->text()));
+                    buttons << button;
+                }
+            }
+        }
+        QCOMPARE(buttons.size(), 13); // Print, Export, four page buttons, Close; zoom (3), two panels, Find Next
+        dialog.previewWidget()->setFocus();
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        for (QWidget *button : buttons)
+            QVERIFY2(reached.contains(button), qPrintable(button->accessibleName()));
+
+        // Page Down works from a toolbar button too; Escape closes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCOMPARE(dialog.previewWidget()->currentPage(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+}
+
+void TestReportPreview::printDialogOffersPdfFile()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    {
+        QPrintDialog dialog(&printer);
+        ReportPreviewDialog::PreparePrintDialog(dialog);
+        QVERIFY(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), ReportPreviewDialog::DefaultExportPath());
+    }
+    // A file chosen before stays the dialog's choice.
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen.pdf"));
+    printer.setOutputFileName(chosen);
+    QPrintDialog dialog(&printer);
+    ReportPreviewDialog::PreparePrintDialog(dialog);
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text(), chosen);
+}
+
+void TestReportPreview::exportWritesEachFormat_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("no extension: PDF") << "exported" << "exported.pdf" << QByteArray("%PDF-");
+    QTest::newRow("pdf") << "named.pdf" << "named.pdf" << QByteArray("%PDF-");
+    QTest::newRow("xlsx") << "book.xlsx" << "book.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("csv, upper case") << "rows.CSV" << "rows.CSV" << QByteArray("Pmt,Balance,");
+}
+
+void TestReportPreview::exportWritesEachFormat()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
     report::PayoffReport report;
     QString suggested;
-    const QString target = m_dir.filePath(QStringLiteral("exported")); // ".pdf" is added
     ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &proposal) {
         suggested = proposal;
-        return target;
+        return m_dir.filePath(answer);
     };
-    report::previewOpenHook = [](ReportPreviewDialog &dialog) { dialog.exportAction()->trigger(); };
+    report::previewOpenHook = [](ReportPreviewDialog &dialog) {
+        QCOMPARE(dialog.exportAction()->text().remove(u'&'), QStringLiteral("Export..."));
+        dialog.exportAction()->trigger();
+    };
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
                           &kPrinter);
     QCOMPARE(suggested, ReportPreviewDialog::DefaultExportPath());
-    QCOMPARE(reporttest::PdfPages(target + QLatin1String(".pdf")), 2);
-    QCOMPARE(report.series().slices().size(), std::size_t(2));
+    QFile file(m_dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(start));
+    if (start.startsWith("%PDF")) {
+        QCOMPARE(reporttest::PdfPages(file.fileName()), 2);
+        QCOMPARE(report.series().slices().size(), std::size_t(2));
+    }
+    QVERIFY(report::ExportFilters().first().contains(QLatin1String("*.pdf"))); // PDF first, the default
 }
 
 void TestReportPreview::exportCancelledOrFailingLosesNothing()
