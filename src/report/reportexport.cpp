@@ -4,6 +4,7 @@
 #include "report/xlsxexport.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -83,6 +84,17 @@ bool ReportPdfBytes(PayoffReport &report, const ReportInput &input, const QPageL
 
 bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // A device or a pipe (or a link to one) is written to as it is: a
+    // temporary file renamed over it would replace the device itself.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile special(path);
+        const bool ok = special.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                        && special.write(bytes) == bytes.size();
+        if (!ok && error)
+            *error = CannotWrite(path, special.errorString());
+        return ok;
+    }
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     ok = ok && file.write(bytes) == bytes.size();

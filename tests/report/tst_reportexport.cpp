@@ -7,6 +7,7 @@
 #include "report/reportexport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private slots:
     void pdfFontsAreEmbeddedSubsets();
     void failedWriteLeavesNoFile_data();
     void failedWriteLeavesNoFile();
+    void specialFilesWrittenInPlace();
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +222,33 @@ void TestReportExport::failedWriteLeavesNoFile()
     QVERIFY(QFileInfo(taken).isDir());
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("taken.%1*").arg(report::ExportSuffix(format))}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("taken.") + report::ExportSuffix(format)});
+}
+
+void TestReportExport::specialFilesWrittenInPlace()
+{
+    // A pipe named like a CSV file gets the CSV and stays a pipe.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {pipe});
+    QVERIFY(reader.waitForStarted());
+    report::PayoffReport report;
+    QString error;
+    QVERIFY2(report::ExportReport(pipe, report::ExportFormat::Csv, report, {m_short.fields(), &m_short.rows, {kEnglish}},
+                                  kLetter, &error),
+             qPrintable(error));
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(reader.readAllStandardOutput(), report::ScheduleCsv(m_short.rows));
+    QVERIFY(!QFileInfo(pipe).isFile());
+
+    // A full disk (a link to /dev/full, written in place as the pipe was):
+    // the failure is said, and the device stays.
+    const QString full = m_dir.filePath(QStringLiteral("full.csv"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+    QVERIFY(!report::ExportReport(full, report::ExportFormat::Csv, report, {m_short.fields(), &m_short.rows, {kEnglish}},
+                                  kLetter, &error));
+    QVERIFY2(error.contains(QLatin1String("full.csv")) && error.contains(QLatin1String("space")), qPrintable(error));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
 QTEST_MAIN(TestReportExport)
