@@ -194,21 +194,28 @@ void ReportPageView::wheelEvent(QWheelEvent *event)
 {
     // Turned on past the page's end (or start), the wheel moves to the next
     // (previous) page, at its top (bottom).
+    // A touchpad's small steps add up to one notch before the page turns.
     QScrollBar *bar = verticalScrollBar();
     const int delta = event->angleDelta().y();
-    if (delta < 0 && bar->value() >= bar->maximum() && m_current < pageCount()) {
+    const bool atEnd = delta < 0 && bar->value() >= bar->maximum() && m_current < pageCount();
+    const bool atStart = delta > 0 && bar->value() <= bar->minimum() && m_current > 1;
+    if (!atEnd && !atStart) {
+        m_wheelRest = 0;
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelRest += delta;
+    if (std::abs(m_wheelRest) < QWheelEvent::DefaultDeltasPerStep)
+        return;
+    m_wheelRest = 0;
+    if (atEnd) {
         nextPage();
         bar->setValue(bar->minimum());
-        event->accept();
-        return;
-    }
-    if (delta > 0 && bar->value() <= bar->minimum() && m_current > 1) {
+    } else {
         previousPage();
         bar->setValue(bar->maximum());
-        event->accept();
-        return;
     }
-    QScrollArea::wheelEvent(event);
 }
 
 void ReportPageView::keyPressEvent(QKeyEvent *event)

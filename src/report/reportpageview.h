@@ -70,6 +70,7 @@ private:
     int m_current = 0;
     ZoomMode m_zoomMode = FitToWidth;
     double m_factor = 1.0;
+    int m_wheelRest = 0; // wheel turned past the page's end, short of a notch
     std::optional<std::pair<int, QRectF>> m_mark;
 };
 

@@ -202,7 +202,9 @@ void TestReportPreview::onePageAtATime()
         QCOMPARE(view->currentPage(), 1);
         QVERIFY(bar->value() > 0);
         bar->setValue(bar->maximum());
-        Wheel(view->viewport(), -120);
+        Wheel(view->viewport(), -60); // half a notch: a touchpad's step
+        QCOMPARE(view->currentPage(), 1);
+        Wheel(view->viewport(), -60);
         QCOMPARE(view->currentPage(), 2);
         QCOMPARE(bar->value(), 0); // at the next page's top
         Wheel(view->viewport(), 120);
