@@ -344,7 +344,13 @@ void ReportPreviewDialog::printReport()
     if (!accepted)
         return;
     QString error;
-    if (!m_report.generate(printer, m_input, &error))
+    // Printed to a PDF file, the report is written as its export writes it:
+    // fonts named as subsets, and the file whole or not at all.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool printed = toFile ? ExportReport(printer.outputFileName(), ExportFormat::Pdf, m_report, m_input,
+                                               printer.pageLayout(), &error)
+                                : m_report.generate(printer, m_input, &error);
+    if (!printed)
         showError(error);
     // The printer, paper and orientation chosen stay in the setup; the
     // preview shows what they give.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -474,6 +475,9 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QCOMPARE(dialogs, 2);
     QCOMPARE(reporttest::PdfPages(printed), 2);
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QRegularExpression(QStringLiteral("/BaseFont /[A-Z]{6}\\+")).match(QString::fromLatin1(file.readAll())).hasMatch());
     QCOMPARE(report.series().slices().size(), std::size_t(2));
 
     // The next preview maps the same readings to the landscape page.
