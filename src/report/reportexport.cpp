@@ -12,8 +12,6 @@ namespace report {
 
 namespace {
 
-const char *const CsvTitles[] = {"Pmt", "Balance", "Payment", "Interest", "Principal", "New Balance"};
-
 QString CannotWrite(const QString &path, const QString &why)
 {
     return QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, why);
@@ -51,8 +49,8 @@ QByteArray ScheduleCsv(const std::vector<calc::ScheduleRow> &rows)
 {
     QByteArray out;
     out.reserve(qsizetype(rows.size() + 1) * 64);
-    for (const char *title : CsvTitles) {
-        if (title != CsvTitles[0])
+    for (const char *title : ScheduleColumnTitles) {
+        if (title != ScheduleColumnTitles[0])
             out += ',';
         out += CsvField(QString::fromLatin1(title));
     }

@@ -1,5 +1,7 @@
 #include "report/xlsxexport.h"
 
+#include "report/reportexport.h"
+
 #include "calc/numbertext.h"
 
 #include <QFile>
@@ -16,8 +18,6 @@
 namespace report {
 
 namespace {
-
-const char *const ScheduleTitles[] = {"Pmt", "Balance", "Payment", "Interest", "Principal", "New Balance"};
 
 // The title page's number formats, in the spreadsheet's notation.
 constexpr const char *AmountFormat = "#,##0.00;(#,##0.00)";
@@ -107,7 +107,7 @@ void WriteSchedule(lxw_workbook *workbook, const std::vector<calc::ScheduleRow> 
     format_set_num_format(amount, AmountFormat);
 
     for (lxw_col_t c = 0; c < 6; ++c) {
-        worksheet_write_string(sheet, 0, c, ScheduleTitles[c], heading);
+        worksheet_write_string(sheet, 0, c, ScheduleColumnTitles[c], heading);
         worksheet_set_column(sheet, c, c, c == 0 ? 8 : 14, nullptr);
     }
     worksheet_freeze_panes(sheet, 1, 0);

@@ -187,7 +187,20 @@ void TestReportExport::pdfFontsAreEmbeddedSubsets()
         QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")).match(columns[0]).hasMatch(), qPrintable(line));
         QCOMPARE(columns.mid(columns.size() - 5, 2), (QStringList{"yes", "yes"}));
     }
-    // The moved cross-references still lead poppler to every page.
+    // Every cross-reference still leads to its object.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    const qsizetype xref = pdf.mid(pdf.lastIndexOf("startxref") + 9).trimmed().split('\n').first().toLongLong();
+    QVERIFY(pdf.mid(xref).startsWith("xref\n0 "));
+    const QList<QByteArray> table = pdf.mid(xref, pdf.indexOf("trailer", xref) - xref).split('\n');
+    const int objects = table[1].split(' ')[1].toInt();
+    for (int i = 1; i < objects; ++i) {
+        const QByteArray entry = table[i + 2];
+        if (entry.contains(" n"))
+            QVERIFY2(pdf.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(i) + " 0 obj"), entry.constData());
+    }
+    // poppler reads it without a complaint.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
     QVERIFY(info.waitForFinished(30000));
