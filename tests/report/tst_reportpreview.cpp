@@ -98,6 +98,8 @@ private slots:
     void printKeepsChoicesForTheNextPreview();
 
 private:
+    void previewLong(const std::function<void(ReportPreviewDialog &, report::ReportPageView *)> &body);
+
     QTemporaryDir m_dir;
     reporttest::Scenario m_short;
     reporttest::Scenario m_long; // 185 rows: six pages
@@ -110,6 +112,23 @@ void TestReportPreview::initTestCase()
     m_long = reporttest::MakeScenario(Decimal(2100), Decimal(179, 1), Decimal(25, 1), 0, false, kEnglish);
     // Nothing in these tests may reach a real printer or a modal loop.
     ReportPreviewDialog::messageHook = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
+}
+
+// The preview of the six-page report, shown with its pages recorded, for
+// the body to drive.
+void TestReportPreview::previewLong(const std::function<void(ReportPreviewDialog &, report::ReportPageView *)> &body)
+{
+    report::PayoffReport report;
+    bool ran = false;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        QTRY_COMPARE(dialog.previewWidget()->pageCount(), 6);
+        ran = true;
+        body(dialog, dialog.previewWidget());
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+    QVERIFY(ran);
 }
 
 void TestReportPreview::cleanup()
@@ -170,11 +189,7 @@ void TestReportPreview::noPrinterKeepsTheTemplateMargins()
 
 void TestReportPreview::onePageAtATime()
 {
-    report::PayoffReport report;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
-        dialog.show();
-        report::ReportPageView *view = dialog.previewWidget();
-        QTRY_COMPARE(view->pageCount(), 6);
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
         // The page area holds one Letter page, not the six of them.
         QVERIFY(view->widget()->height() < view->widget()->width() * 3 / 2);
         QCOMPARE(PageLabel(dialog), QStringLiteral("Page 1 of 6"));
@@ -211,18 +226,12 @@ void TestReportPreview::onePageAtATime()
         Wheel(view->viewport(), 120);
         QCOMPARE(view->currentPage(), 1);
         QCOMPARE(bar->value(), bar->maximum()); // at the previous page's end
-    };
-    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+    });
 }
 
 void TestReportPreview::thumbnailsAndOutline()
 {
-    report::PayoffReport report;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
-        dialog.show();
-        report::ReportPageView *view = dialog.previewWidget();
-        QTRY_COMPARE(view->pageCount(), 6);
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
         QListWidget *thumbnails = dialog.thumbnails();
         QTreeWidget *outline = dialog.outline();
         // Hidden until the user opens them.
@@ -258,18 +267,12 @@ void TestReportPreview::thumbnailsAndOutline()
         // Closed again, they stay closed.
         QTest::mouseClick(Button(dialog, QStringLiteral("Thumbnails")), Qt::LeftButton);
         QVERIFY(!thumbnails->isVisible());
-    };
-    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+    });
 }
 
 void TestReportPreview::textSearch()
 {
-    report::PayoffReport report;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
-        dialog.show();
-        report::ReportPageView *view = dialog.previewWidget();
-        QTRY_COMPARE(view->pageCount(), 6);
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
         QLineEdit *field = dialog.searchField();
         QCOMPARE(field->text(), QStringLiteral("<FindText>"));
 
@@ -316,9 +319,7 @@ void TestReportPreview::textSearch()
         QCOMPARE(view->mark()->first, 1);
         enter();
         QCOMPARE(view->mark()->first, 1);
-    };
-    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+    });
 }
 
 void TestReportPreview::keyboardAndNames()
