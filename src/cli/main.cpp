@@ -1,8 +1,8 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
 #include "schedulecli.h"
 
+#include "report/payoffreport.h"
 #include "report/reportexport.h"
-#include "report/reportpdf.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,6 +3,8 @@
 #include "report/pdffonttags.h"
 #include "report/xlsxexport.h"
 
+#include "calc/schedulecolumns.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -49,16 +51,21 @@ QByteArray ScheduleCsv(const std::vector<calc::ScheduleRow> &rows)
 {
     QByteArray out;
     out.reserve(qsizetype(rows.size() + 1) * 64);
-    for (const char *title : ScheduleColumnTitles) {
-        if (title != ScheduleColumnTitles[0])
+    for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+        if (column.field != calc::ScheduleColumns.front().field)
             out += ',';
-        out += CsvField(QString::fromLatin1(title));
+        out += CsvField(QString::fromLatin1(column.title));
     }
     out += "\r\n";
     for (const calc::ScheduleRow &row : rows) {
-        out += QByteArray::number(row.Pmt);
-        for (const calc::Decimal *amount : {&row.Balance, &row.Payment, &row.Interest, &row.Principal, &row.NewBalance})
-            out += ',' + amount->toFixedString(2).toLatin1();
+        for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+            if (column.field == calc::ScheduleField::Pmt) {
+                out += QByteArray::number(row.Pmt);
+            } else {
+                out += ',';
+                out += calc::ScheduleValue(row, column.field).toFixedString(2).toLatin1();
+            }
+        }
         out += "\r\n";
     }
     return out;

@@ -17,10 +17,6 @@
 
 namespace report {
 
-// The schedule's six column titles, as the report's page header prints them.
-inline constexpr const char *ScheduleColumnTitles[] = {"Pmt",      "Balance",   "Payment",
-                                                       "Interest", "Principal", "New Balance"};
-
 // The file dialog's choices, in ExportFormats order: "PDF files (*.pdf)", ...
 QString ExportFilter(ExportFormat format);
 QStringList ExportFilters();

@@ -1,8 +1,7 @@
 #include "report/xlsxexport.h"
 
-#include "report/reportexport.h"
-
 #include "calc/numbertext.h"
+#include "calc/schedulecolumns.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,18 +105,24 @@ void WriteSchedule(lxw_workbook *workbook, const std::vector<calc::ScheduleRow> 
     lxw_format *amount = workbook_add_format(workbook);
     format_set_num_format(amount, AmountFormat);
 
-    for (lxw_col_t c = 0; c < 6; ++c) {
-        worksheet_write_string(sheet, 0, c, ScheduleColumnTitles[c], heading);
-        worksheet_set_column(sheet, c, c, c == 0 ? 8 : 14, nullptr);
+    lxw_col_t c = 0;
+    for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+        worksheet_write_string(sheet, 0, c, column.title, heading);
+        worksheet_set_column(sheet, c, c, column.field == calc::ScheduleField::Pmt ? 8 : 14, nullptr);
+        ++c;
     }
     worksheet_freeze_panes(sheet, 1, 0);
     lxw_row_t r = 1;
     for (const calc::ScheduleRow &row : rows) {
-        worksheet_write_number(sheet, r, 0, row.Pmt, pmt);
-        const calc::Decimal *amounts[] = {&row.Balance, &row.Payment, &row.Interest, &row.Principal,
-                                          &row.NewBalance};
-        for (lxw_col_t c = 0; c < 5; ++c)
-            worksheet_write_number(sheet, r, c + 1, amounts[c]->toDouble(), amount);
+        c = 0;
+        for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+            // The payment number a whole number, the amounts with two decimals.
+            if (column.field == calc::ScheduleField::Pmt)
+                worksheet_write_number(sheet, r, c, row.Pmt, pmt);
+            else
+                worksheet_write_number(sheet, r, c, calc::ScheduleValue(row, column.field).toDouble(), amount);
+            ++c;
+        }
         ++r;
     }
 }
