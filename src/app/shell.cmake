@@ -31,14 +31,7 @@ foreach(size IN LISTS _orvanel_icon_sizes)
 endforeach()
 qt_add_resources(orvanel_shell orvanel_pictures PREFIX /orvanel FILES ${_orvanel_pictures})
 
-# Desktop install: the desktop entry, the icon in the hicolor theme and the
-# AppStream metainfo.
-install(FILES ${_orvanel_data}/orvanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_orvanel_data}/com.example.Orvanel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size IN LISTS _orvanel_icon_sizes)
-  install(FILES ${_orvanel_data}/icons/hicolor/${size}x${size}/apps/orvanel.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
+# The desktop entry, the icons and the metainfo are installed from data/.
 
 # The command-line tool is defined in a later folder, so its install rule runs
 # once the whole project has been read (skipped when it is not built here).
