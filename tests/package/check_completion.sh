@@ -34,7 +34,9 @@ expect() { # NAME EXPECTED ACTUAL
 }
 lines() { printf '%s\n' "$@" | sort; }
 
-all_options=$(lines --balance --apr --min-percent --extra --constant --format --locale --report --help --version)
+# Every option the program's --help lists.
+all_options=$("$program" --help | grep -oE '^  --[a-z-]+' | sed 's/^ *//' | sort)
+[ "$(wc -l <<<"$all_options")" -ge 10 ] || { echo "FAIL: too few options read from --help: $all_options"; exit 1; }
 expect "every option after --" "$all_options" "$(complete_words --)"
 expect "every option on an empty word" "$all_options" "$(complete_words '')"
 expect "options by prefix" "$(lines --format)" "$(complete_words --fo)"
