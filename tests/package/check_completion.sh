@@ -29,7 +29,7 @@ complete_words() {
 failures=0
 expect() { # NAME EXPECTED ACTUAL
   if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "  expected: $(echo $2)"; echo "  actual:   $(echo $3)"; failures=$((failures + 1))
+    echo "FAIL: $1"; echo "  expected: $(tr "\n" " " <<<"$2")"; echo "  actual:   $(tr "\n" " " <<<"$3")"; failures=$((failures + 1))
   fi
 }
 lines() { printf '%s\n' "$@" | sort; }
