@@ -9,6 +9,8 @@ if(TARGET orvanel_controls)
     ${CMAKE_CURRENT_LIST_DIR}/schedulegrid.cpp ${CMAKE_CURRENT_LIST_DIR}/schedulegrid.h
     ${CMAKE_CURRENT_LIST_DIR}/schedulemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/schedulemodel.h
     ${CMAKE_CURRENT_LIST_DIR}/tfrmminpmt.cpp ${CMAKE_CURRENT_LIST_DIR}/tfrmminpmt.h
+    ${CMAKE_CURRENT_LIST_DIR}/tfrmcompareplans.cpp ${CMAKE_CURRENT_LIST_DIR}/tfrmcompareplans.h
+    ${CMAKE_CURRENT_LIST_DIR}/planchartwidget.cpp ${CMAKE_CURRENT_LIST_DIR}/planchartwidget.h
   )
   qt_add_resources(orvanel_ui orvanel_ui_pictures
     PREFIX /ui
