@@ -90,7 +90,7 @@ PlanChartColours PlanChartColoursFor(const QPalette &palette)
     } else {
         c.lines = {QColor(192, 57, 43), QColor(42, 111, 176), QColor(30, 130, 76), QColor(142, 68, 173)};
         c.principal = QColor(79, 121, 151);
-        c.interest = QColor(224, 150, 40);
+        c.interest = QColor(196, 118, 0);
     }
     return c;
 }

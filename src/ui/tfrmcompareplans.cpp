@@ -77,9 +77,8 @@ TfrmComparePlans::TfrmComparePlans(TfrmMinPmt &mainWindow)
     grdPlans->setFocusPolicy(Qt::NoFocus);
     grdPlans->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdPlans->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdPlans->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    grdPlans->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     grdPlans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdPlans->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdPlans->setWordWrap(false);
     grdPlans->setAccessibleName(QStringLiteral("Plans compared"));
 
@@ -219,6 +218,11 @@ void TfrmComparePlans::showPlans()
             item->setToolTip((*m_plans)[std::size_t(c)].refusal && r == 0 ? item->text() : QString());
         }
     }
+    // Exactly as high as its lines: the chart takes the rest.
+    int height = grdPlans->horizontalHeader()->sizeHint().height() + 2 * grdPlans->frameWidth();
+    for (int r = 0; r < grdPlans->rowCount(); ++r)
+        height += grdPlans->rowHeight(r);
+    grdPlans->setFixedHeight(height);
     chtPlans->setPlans(*m_plans, locale, m_today);
     chtPlans->setAccessibleDescription(tableText());
 }

@@ -28,3 +28,8 @@ if(TARGET orvanel_ui)
       ENVIRONMENT "${ORVANEL_TEST_ENV};ORVANEL_SOAK_ACTIONS=150;ORVANEL_SOAK_REPORT_EVERY=50;ORVANEL_SOAK_NO_RSS_CHECK=1")
   endif()
 endif()
+
+# The Compare Plans window.
+if(TARGET orvanel_ui)
+  orvanel_add_test(tst_compareplans SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_compareplans.cpp LIBS orvanel_ui orvanel_report)
+endif()
