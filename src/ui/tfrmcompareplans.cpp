@@ -166,7 +166,9 @@ void TfrmComparePlans::refresh()
     }
     // A field that follows the default shows the amount it stands for.
     if (!m_settings.fixedPayment && m_fieldProblem.isEmpty() && !edtFixedPayment->hasFocus()) {
-        edtFixedPayment->setText(calc::FormatFixed((*m_plans)[2].payment, 2, m_main.numberLocale()));
+        const QString text = calc::FormatFixed((*m_plans)[2].payment, 2, m_main.numberLocale());
+        if (text != edtFixedPayment->text())
+            edtFixedPayment->setText(text);
         edtFixedPayment->setModified(false);
     }
     showPlans();
@@ -182,9 +184,12 @@ void TfrmComparePlans::showMessage(const QString &message)
     QPalette p = txtMessage->palette();
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     p.setColor(QPalette::WindowText, dark ? QColor(255, 130, 120) : QColor(170, 0, 0));
-    txtMessage->setPalette(p);
-    txtMessage->setText(message);
-    txtMessage->setVisible(!message.isEmpty());
+    if (p != txtMessage->palette())
+        txtMessage->setPalette(p);
+    if (message != txtMessage->text())
+        txtMessage->setText(message);
+    if (message.isEmpty() == txtMessage->isVisibleTo(this))
+        txtMessage->setVisible(!message.isEmpty());
 }
 
 void TfrmComparePlans::showPlans()
@@ -202,10 +207,17 @@ void TfrmComparePlans::showPlans()
         titles << calc::PlanTitle(p.kind, p.targetMonths);
     for (const auto &line : lines)
         captions << line.caption;
-    grdPlans->setColumnCount(int(titles.size()));
-    grdPlans->setRowCount(int(lines.size()));
-    grdPlans->setHorizontalHeaderLabels(titles);
-    grdPlans->setVerticalHeaderLabels(captions);
+    // Headers are set only when they change, so a refresh lays nothing out anew.
+    if (grdPlans->columnCount() != titles.size() || grdPlans->rowCount() != captions.size()) {
+        grdPlans->setColumnCount(int(titles.size()));
+        grdPlans->setRowCount(int(captions.size()));
+    }
+    for (int c = 0; c < titles.size(); ++c)
+        if (!grdPlans->horizontalHeaderItem(c) || grdPlans->horizontalHeaderItem(c)->text() != titles[c])
+            grdPlans->setHorizontalHeaderItem(c, new QTableWidgetItem(titles[c]));
+    for (int r = 0; r < captions.size(); ++r)
+        if (!grdPlans->verticalHeaderItem(r) || grdPlans->verticalHeaderItem(r)->text() != captions[r])
+            grdPlans->setVerticalHeaderItem(r, new QTableWidgetItem(captions[r]));
     for (int r = 0; r < int(lines.size()); ++r) {
         for (int c = 0; c < 4; ++c) {
             auto *item = grdPlans->item(r, c);
@@ -222,7 +234,8 @@ void TfrmComparePlans::showPlans()
     int height = grdPlans->horizontalHeader()->sizeHint().height() + 2 * grdPlans->frameWidth();
     for (int r = 0; r < grdPlans->rowCount(); ++r)
         height += grdPlans->rowHeight(r);
-    grdPlans->setFixedHeight(height);
+    if (grdPlans->height() != height || grdPlans->minimumHeight() != height)
+        grdPlans->setFixedHeight(height);
     chtPlans->setPlans(*m_plans, locale, m_today);
     chtPlans->setAccessibleDescription(tableText());
 }
