@@ -15,6 +15,10 @@ using std::int64_t;
 // balance plus a month's interest, and far from overflowing.
 constexpr int64_t kPaymentCentsCeiling = int64_t(1) << 50;
 
+// Far above any balance plus its interest; keeps every amount well inside the
+// number texts' range.
+const Decimal kPaymentCeiling{1'000'000'000};
+
 // The monthly rate in units of 10^-7, as the payoff schedule takes it.
 int64_t monthlyRate(const Decimal &apr)
 {
@@ -81,6 +85,8 @@ std::optional<QString> CheckFixedPayment(const Decimal &balance, const Decimal &
         return problem;
     if (payment.rounded(2) != payment)
         return QStringLiteral("The payment must be in whole cents");
+    if (payment > kPaymentCeiling)
+        return QStringLiteral("The payment must be at most %1").arg(FormatNumber(kPaymentCeiling, 2, locale));
     if (balance > Decimal(0)) {
         const int64_t b = toCents(balance);
         const int64_t interest = interestCents(b, monthlyRate(apr));

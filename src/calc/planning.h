@@ -39,8 +39,8 @@ inline constexpr int DefaultTargetMonths = 36;
 // Why a fixed payment is refused for this balance and rate, or std::nullopt.
 // A payment that does not exceed the first month's interest never clears the
 // card ("The payment must exceed the first month's interest of 31.33", the
-// interest in the locale's separators); one below the smallest payment, or
-// not in whole cents, is refused too. Balance and rate are checked as the
+// interest in the locale's separators); one below the smallest payment, above
+// 1,000,000,000.00 or not in whole cents is refused too. Balance and rate are checked as the
 // payoff schedule checks them.
 std::optional<QString> CheckFixedPayment(const Decimal &balance, const Decimal &apr, const Decimal &payment,
                                          const QLocale &locale,

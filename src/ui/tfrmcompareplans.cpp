@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,8 +74,9 @@ TfrmComparePlans::TfrmComparePlans(TfrmMinPmt &mainWindow)
     grdPlans = new QTableWidget(this);
     grdPlans->setObjectName(QStringLiteral("grdPlans"));
     grdPlans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPlans->setSelectionMode(QAbstractItemView::NoSelection);
-    grdPlans->setFocusPolicy(Qt::NoFocus);
+    // Reachable by keyboard, so a screen reader can read it cell by cell.
+    grdPlans->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPlans->setTabKeyNavigation(false);
     grdPlans->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdPlans->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdPlans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,6 +121,15 @@ void TfrmComparePlans::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         refresh();
+}
+
+void TfrmComparePlans::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // New regional settings reach the main window by the same event; the
+    // plans are written again once it has taken them.
+    if (event->type() == QEvent::LocaleChange && isVisible())
+        QTimer::singleShot(0, this, &TfrmComparePlans::refresh);
 }
 
 void TfrmComparePlans::fixedPaymentEdited()

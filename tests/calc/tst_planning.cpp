@@ -170,6 +170,8 @@ void TestPlanning::refusals_data()
         << "500" << "17.9" << "14.99" << c << "The payment must be at least 15.00";
     QTest::newRow("zero balance, below the smallest payment")
         << "0" << "17.9" << "10" << c << "The payment must be at least 15.00";
+    QTest::newRow("beyond any card") << "2100" << "17.9" << "1000000000.01" << c
+                                     << "The payment must be at most 1,000,000,000.00";
     QTest::newRow("fractions of a cent") << "2100" << "17.9" << "53.005" << c << "The payment must be in whole cents";
     QTest::newRow("balance too high") << "50000.01" << "17.9" << "100" << c << "The Balance is too high (at most 50000.00)";
     QTest::newRow("rate too high") << "2100" << "36.01" << "100" << c
