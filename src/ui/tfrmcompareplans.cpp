@@ -18,10 +18,13 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -295,8 +298,18 @@ void TfrmComparePlans::printComparison()
 TfrmComparePlans &ComparePlansWindow(TfrmMinPmt &mainWindow)
 {
     auto *window = mainWindow.findChild<TfrmComparePlans *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!window)
+    if (!window) {
         window = new TfrmComparePlans(mainWindow);
+        // First placed over the main window, whole on its screen.
+        if (const QScreen *screen = mainWindow.screen()) {
+            const QRect available = screen->availableGeometry();
+            QRect r(QPoint(), window->size().boundedTo(available.size() - QSize(16, 48)));
+            r.moveCenter(mainWindow.frameGeometry().center());
+            r.moveLeft(std::clamp(r.left(), available.left(), available.right() - r.width()));
+            r.moveTop(std::clamp(r.top(), available.top() + 32, std::max(available.top() + 32, available.bottom() - r.height() - 16)));
+            window->setGeometry(r);
+        }
+    }
     return *window;
 }
 
