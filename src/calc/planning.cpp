@@ -59,7 +59,8 @@ std::optional<QString> checkBalanceAndRate(const Decimal &balance, const Decimal
     PayoffInputs in;
     in.Balance = balance;
     in.APR = apr;
-    if (balance >= Decimal(0) && apr >= Decimal(0) && apr <= Decimal(36))
+    const InputRule &rate = Rule(Input::APR);
+    if (balance >= Decimal(0) && apr >= rate.min && apr <= rate.max)
         in.MinPmtPct = MinPmtPctFloor(balance, apr);
     return CheckPayoffInputs(in);
 }

@@ -17,6 +17,7 @@
 // window's own choice, a fixed payment and the payment for a target.
 
 #include "decimal.h"
+#include "inputrules.h"
 #include "payoff.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "comparecli.h"
 #include "schedulecli.h"
 
-#include "report/reportpdf.h"
+#include "report/payoffreport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

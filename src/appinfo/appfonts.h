@@ -8,7 +8,8 @@ namespace appfonts {
 
 // Registers /usr/share/wine/fonts/tahoma.ttf and tahomabd.ttf when no font
 // family "Tahoma" is known. Safe to call more than once; needs a
-// QGuiApplication. Returns whether "Tahoma" is available afterwards.
+// QGuiApplication (without one it does nothing and returns false). Returns
+// whether "Tahoma" is available afterwards.
 bool registerTahoma();
 
 } // namespace appfonts

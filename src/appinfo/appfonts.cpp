@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace appfonts {
 
 bool registerTahoma()
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
     const QString family = QStringLiteral("Tahoma");
     if (QFontDatabase::hasFamily(family))
         return true;
