@@ -153,14 +153,15 @@ void PaintPlanChart(QPainter &painter, const QRectF &box, const PlanResults &pla
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
 
-    // One line per plan, at most about two points per pixel column.
+    // One line per plan, a point every two pixel columns or so: the lines are
+    // smooth, and stroking fewer segments keeps the repaint short.
     painter.save();
     painter.setClipRect(plot.adjusted(-2, -2, 2, 2));
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const auto &b = plans[i].balances;
         if (b.empty())
             continue;
-        const std::size_t step = std::max<std::size_t>(1, b.size() / std::size_t(std::max(1.0, plot.width() * 2)));
+        const std::size_t step = std::max<std::size_t>(1, b.size() / std::size_t(std::max(1.0, plot.width() / 2)));
         QPolygonF line;
         line.reserve(int(b.size() / step + 2));
         for (std::size_t m = 0; m < b.size(); m += step)
