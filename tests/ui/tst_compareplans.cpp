@@ -187,6 +187,19 @@ private slots:
         QCOMPARE(cell(c, 1, column), field == u"edtFixedPayment" ? QStringLiteral("36") : QStringLiteral("12"));
     }
 
+    // The fields read and write the main window's separators.
+    void germanSeparators()
+    {
+        w->setNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+        TfrmComparePlans &c = openComparison();
+        QCOMPARE(c.edtFixedPayment->text(), QStringLiteral("53,00"));
+        QCOMPARE(cell(c, 4, 0), QStringLiteral("2.539,03"));
+        enter(c.edtFixedPayment, QStringLiteral("1.000,50"));
+        QCOMPARE(cell(c, 0, 2), QStringLiteral("1.000,50"));
+        enter(c.edtFixedPayment, QStringLiteral("31,33"));
+        QCOMPARE(c.txtMessage->text(), QStringLiteral("The payment must exceed the first month's interest of 31,33"));
+    }
+
     void chartHoverAndTextEquivalent()
     {
         TfrmComparePlans &c = openComparison();
