@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -36,16 +37,28 @@ QIcon PreviewIcon()
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent)
-    : QDialog(parent), m_report(report), m_input(input)
+    : ReportPreviewDialog(
+          PreviewDocument{[&report, input](QPagedPaintDevice &device,
+                                           QString *error) { return report.generate(device, input, error); },
+                          [&report, input](const QString &path, const QPageLayout &layout, QString *error) {
+                              return WriteReportPdf(path, report, input, layout, error);
+                          },
+                          &report.printer()},
+          parent)
+{
+}
+
+ReportPreviewDialog::ReportPreviewDialog(PreviewDocument document, QWidget *parent)
+    : QDialog(parent), m_document(std::move(document))
 {
     setModal(true);
     setWindowIcon(PreviewIcon());
     setSizeGripEnabled(true);
 
-    m_preview = new QPrintPreviewWidget(&m_report.printer(), this);
+    m_preview = new QPrintPreviewWidget(m_document.printer, this);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         QString error;
-        if (!m_report.generate(*printer, m_input, &error))
+        if (!m_document.generate(*printer, &error))
             showError(error);
     });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::updatePageLabel);
@@ -122,7 +135,7 @@ void ReportPreviewDialog::updatePageLabel()
 
 void ReportPreviewDialog::printReport()
 {
-    QPrinter &printer = m_report.printer();
+    QPrinter &printer = *m_document.printer;
     bool accepted = false;
     if (printDialogHook) {
         accepted = printDialogHook(printer, this);
@@ -134,7 +147,7 @@ void ReportPreviewDialog::printReport()
     if (!accepted)
         return;
     QString error;
-    if (!m_report.generate(printer, m_input, &error))
+    if (!m_document.generate(printer, &error))
         showError(error);
     // The printer, paper and orientation chosen stay in the setup; the
     // preview shows what they give.
@@ -143,7 +156,7 @@ void ReportPreviewDialog::printReport()
 
 void ReportPreviewDialog::exportPdf()
 {
-    const QString suggested = DefaultExportPath();
+    const QString suggested = QFileInfo(DefaultExportPath()).dir().filePath(m_document.exportFileName);
     QString path = saveFileHook ? saveFileHook(this, suggested)
                                 : QFileDialog::getSaveFileName(this, tr("Export PDF"), suggested,
                                                                tr("PDF files (*.pdf)"));
@@ -152,14 +165,15 @@ void ReportPreviewDialog::exportPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
     QString error;
-    if (!WriteReportPdf(path, m_report, m_input, m_report.printer().pageLayout(), &error))
+    if (!m_document.writePdf(path, m_document.printer->pageLayout(), &error))
         showError(error);
 }
 
-void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
-                              const QString &caption)
+namespace {
+
+void previewFormCreate(ReportPreviewDialog &dialog, QPrinter &printer, const PrinterReader &reader,
+                       const QString &caption)
 {
-    QPrinter &printer = report.printer();
     if (const auto metrics = ReadPrinterMetrics(reader)) {
         const QPageLayout current = printer.pageLayout();
         printer.setPageLayout(WithMargins(current, MarginsFor(*metrics, current.orientation())));
@@ -170,6 +184,26 @@ void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report,
     preview->setZoomFactor(1.0);
     preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     preview->fitToWidth();
+}
+
+} // namespace
+
+void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
+                              const QString &caption)
+{
+    previewFormCreate(dialog, report.printer(), reader, caption);
+}
+
+void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
+                            const PrinterReader *reader)
+{
+    ReportPreviewDialog dialog(document, parent);
+    const QPrinterReader printerReader(*document.printer);
+    previewFormCreate(dialog, *document.printer, reader ? *reader : printerReader, caption);
+    if (previewOpenHook)
+        previewOpenHook(dialog);
+    else
+        dialog.exec();
 }
 
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,

@@ -22,15 +22,29 @@
 class QAction;
 class QLabel;
 class QPrintPreviewWidget;
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace report {
+
+// What a preview shows: pages painted on demand onto a paged device, the
+// printer setup they print on, and how they are written as PDF.
+struct PreviewDocument
+{
+    std::function<bool(QPagedPaintDevice &device, QString *error)> generate;
+    std::function<bool(const QString &path, const QPageLayout &layout, QString *error)> writePdf;
+    QPrinter *printer = nullptr;
+    QString exportFileName = QStringLiteral("Report.pdf");
+};
 
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
     ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent = nullptr);
+    // Any other paged document in the same preview (the comparison of plans).
+    explicit ReportPreviewDialog(PreviewDocument document, QWidget *parent = nullptr);
 
     QPrintPreviewWidget *previewWidget() const { return m_preview; }
     QAction *printAction() const { return m_printAction; }
@@ -57,8 +71,7 @@ private:
     void showError(const QString &message);
     void updatePageLabel();
 
-    PayoffReport &m_report;
-    ReportInput m_input;
+    PreviewDocument m_document;
     QPrintPreviewWidget *m_preview = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_exportAction = nullptr;
@@ -82,5 +95,10 @@ extern PreviewOpenHook previewOpenHook;
 // the report's own printer when no reader is given.
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
                    const PrinterReader *reader = nullptr);
+
+// The same preview for another document: margins from its printer, caption,
+// modal preview.
+void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
+                            const PrinterReader *reader = nullptr);
 
 } // namespace report
