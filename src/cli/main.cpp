@@ -1,4 +1,5 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
+#include "comparecli.h"
 #include "schedulecli.h"
 
 #include "report/payoffreport.h"
@@ -37,6 +38,10 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (cli::WantsComparison(arguments)) {
+        QTextStream out(stdout), err(stderr);
+        return cli::RunCompare(arguments, QLocale::system(), out, err);
+    }
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());
 
@@ -48,7 +53,7 @@ int main(int argc, char *argv[])
     }
     const cli::Options &options = *parsed.options;
     if (options.help) {
-        out << cli::UsageText();
+        out << cli::UsageText() << cli::CompareUsageText();
         return 0;
     }
     if (options.version) {

@@ -1,10 +1,12 @@
 #include "report/reportpreview.h"
 
+#include "report/pagerecorder.h"
 #include "report/reportexport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +66,27 @@ void MakeReachable(QToolBar *toolbar)
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent)
-    : QDialog(parent), m_report(report), m_input(input)
+    : ReportPreviewDialog(
+          PreviewDocument{
+              [&report, input](QPagedPaintDevice &device, QString *error) {
+                  return report.generate(device, input, error);
+              },
+              [&report, input](const QString &path, const QPageLayout &layout, QString *error) {
+                  return ExportReport(path, ExportFormat::Pdf, report, input, layout, error);
+              },
+              &report.printer(), QStringLiteral("Report.pdf"),
+              [&report, input](const QPageLayout &layout, RecordedReport *out, QString *error) {
+                  return report.record(layout, input, out, error);
+              },
+              [&report, input](const QString &path, ExportFormat format, const QPageLayout &layout, QString *error) {
+                  return ExportReport(path, format, report, input, layout, error);
+              }},
+          parent)
+{
+}
+
+ReportPreviewDialog::ReportPreviewDialog(PreviewDocument document, QWidget *parent)
+    : QDialog(parent), m_document(std::move(document))
 {
     setModal(true);
     setWindowIcon(PreviewIcon());
@@ -236,19 +258,22 @@ void ReportPreviewDialog::showError(const QString &message)
 void ReportPreviewDialog::updatePreview()
 {
     m_recorded = true;
+    const QPageLayout layout = m_document.printer->pageLayout();
     RecordedReport recorded;
     QString error;
-    if (!m_report.record(m_report.printer().pageLayout(), m_input, &recorded, &error)) {
+    const bool ok = m_document.record ? m_document.record(layout, &recorded, &error)
+                                      : RecordPages(m_document.generate, layout, &recorded, &error);
+    if (!ok) {
         showError(error);
-        recorded = RecordedReport{m_report.printer().pageLayout(), 1, {}};
+        recorded = RecordedReport{layout, 1, {}};
     }
     m_foundText.clear();
     m_foundIndex = -1;
     m_status->clear();
 
-    // The outline: the report, then one node per page.
+    // The outline: the document, then one node per page.
     m_outline->clear();
-    auto *root = new QTreeWidgetItem(m_outline, {m_report.layout().documentName});
+    auto *root = new QTreeWidgetItem(m_outline, {m_document.printer->docName()});
     root->setData(0, Qt::UserRole, 1);
     for (std::size_t page = 1; page <= recorded.pages.size(); ++page) {
         auto *node = new QTreeWidgetItem(root, {tr("Page %1").arg(page)});
@@ -332,7 +357,7 @@ void ReportPreviewDialog::findNext()
 
 void ReportPreviewDialog::printReport()
 {
-    QPrinter &printer = m_report.printer();
+    QPrinter &printer = *m_document.printer;
     bool accepted = false;
     if (printDialogHook) {
         accepted = printDialogHook(printer, this);
@@ -344,12 +369,11 @@ void ReportPreviewDialog::printReport()
     if (!accepted)
         return;
     QString error;
-    // Printed to a PDF file, the report is written as its export writes it:
-    // fonts named as subsets, and the file whole or not at all.
+    // Printed to a PDF file, the document is written as its export writes it:
+    // the file whole or not at all (and the report's fonts named as subsets).
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    const bool printed = toFile ? ExportReport(printer.outputFileName(), ExportFormat::Pdf, m_report, m_input,
-                                               printer.pageLayout(), &error)
-                                : m_report.generate(printer, m_input, &error);
+    const bool printed = toFile ? m_document.writePdf(printer.outputFileName(), printer.pageLayout(), &error)
+                                : m_document.generate(printer, &error);
     if (!printed)
         showError(error);
     // The printer, paper and orientation chosen stay in the setup; the
@@ -359,17 +383,19 @@ void ReportPreviewDialog::printReport()
 
 void ReportPreviewDialog::exportReport()
 {
-    const QString suggested = DefaultExportPath();
-    QString selectedFilter = ExportFilter(ExportFormat::Pdf);
+    const QString suggested = QFileInfo(DefaultExportPath()).dir().filePath(m_document.exportFileName);
+    // PDF first and by default; the other types where the document has them.
+    QStringList filters = m_document.exportTo ? ExportFilters() : QStringList{ExportFilter(ExportFormat::Pdf)};
+    QString selectedFilter = filters.first();
     QString path = saveFileHook ? saveFileHook(this, suggested)
                                 : QFileDialog::getSaveFileName(this, tr("Export"), suggested,
-                                                               ExportFilters().join(QStringLiteral(";;")),
-                                                               &selectedFilter);
+                                                               filters.join(QStringLiteral(";;")), &selectedFilter);
     if (path.isEmpty())
         return;
-    // The name's own extension decides; without one, the chosen file type.
+    // The name's own extension decides; without one (or one this document
+    // does not write), the chosen file type.
     auto format = ExportFormatForPath(path);
-    if (!format) {
+    if (!format || (!m_document.exportTo && format != ExportFormat::Pdf)) {
         format = ExportFormat::Pdf;
         for (ExportFormat candidate : ExportFormats) {
             if (ExportFilter(candidate) == selectedFilter)
@@ -377,15 +403,19 @@ void ReportPreviewDialog::exportReport()
         }
         path += QLatin1Char('.') + ExportSuffix(*format);
     }
+    const QPageLayout layout = m_document.printer->pageLayout();
     QString error;
-    if (!ExportReport(path, *format, m_report, m_input, m_report.printer().pageLayout(), &error))
+    const bool ok = m_document.exportTo ? m_document.exportTo(path, *format, layout, &error)
+                                        : m_document.writePdf(path, layout, &error);
+    if (!ok)
         showError(error);
 }
 
-void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
-                              const QString &caption)
+namespace {
+
+void previewFormCreate(ReportPreviewDialog &dialog, QPrinter &printer, const PrinterReader &reader,
+                       const QString &caption)
 {
-    QPrinter &printer = report.printer();
     if (const auto metrics = ReadPrinterMetrics(reader)) {
         const QPageLayout current = printer.pageLayout();
         printer.setPageLayout(WithMargins(current, MarginsFor(*metrics, current.orientation())));
@@ -395,6 +425,26 @@ void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report,
     ReportPageView *preview = dialog.previewWidget();
     preview->setZoomFactor(1.0);
     preview->fitToWidth();
+}
+
+} // namespace
+
+void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
+                              const QString &caption)
+{
+    previewFormCreate(dialog, report.printer(), reader, caption);
+}
+
+void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
+                            const PrinterReader *reader)
+{
+    ReportPreviewDialog dialog(document, parent);
+    const QPrinterReader printerReader(*document.printer);
+    previewFormCreate(dialog, *document.printer, reader ? *reader : printerReader, caption);
+    if (previewOpenHook)
+        previewOpenHook(dialog);
+    else
+        dialog.exec();
 }
 
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,

@@ -9,11 +9,13 @@
 // page width, with thumbnails and an outline the user may open beside it and
 // a text search; it prints through the print dialog onto the report's printer
 // setup (whose choices stay for the run) and exports PDF, a spreadsheet or
-// CSV.
+// CSV. Any other paged document (the comparison of plans) opens in the same
+// preview through a PreviewDocument.
 //
 // The print dialog, the file dialog, the error message and the modal loop
 // itself go through replaceable hooks, so tests drive them without blocking.
 
+#include "report/exportformat.h"
 #include "report/payoffreport.h"
 #include "report/printermetrics.h"
 #include "report/reportpageview.h"
@@ -26,6 +28,8 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrintDialog;
 class QPrinter;
 class QToolBar;
@@ -33,11 +37,28 @@ class QTreeWidget;
 
 namespace report {
 
+// What a preview shows: pages painted on demand onto a paged device, the
+// printer setup they print on, and how they are written as PDF.
+struct PreviewDocument
+{
+    std::function<bool(QPagedPaintDevice &device, QString *error)> generate;
+    std::function<bool(const QString &path, const QPageLayout &layout, QString *error)> writePdf;
+    QPrinter *printer = nullptr;
+    QString exportFileName = QStringLiteral("Report.pdf");
+    // The pages recorded for the screen with their texts (searchable);
+    // without it they are recorded from generate, with nothing to find.
+    std::function<bool(const QPageLayout &layout, RecordedReport *out, QString *error)> record;
+    // Export in any format; without it the export writes PDF only.
+    std::function<bool(const QString &path, ExportFormat format, const QPageLayout &layout, QString *error)> exportTo;
+};
+
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
     ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent = nullptr);
+    // Any other paged document in the same preview (the comparison of plans).
+    explicit ReportPreviewDialog(PreviewDocument document, QWidget *parent = nullptr);
 
     ReportPageView *previewWidget() const { return m_preview; }
     QAction *printAction() const { return m_printAction; }
@@ -86,8 +107,7 @@ private:
     void pageChanged(int page);
     void fillThumbnails();
 
-    PayoffReport &m_report;
-    ReportInput m_input;
+    PreviewDocument m_document;
     bool m_recorded = false;
     ReportPageView *m_preview = nullptr;
     QAction *m_printAction = nullptr;
@@ -123,5 +143,10 @@ extern PreviewOpenHook previewOpenHook;
 // the report's own printer when no reader is given.
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
                    const PrinterReader *reader = nullptr);
+
+// The same preview for another document: margins from its printer, caption,
+// modal preview.
+void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
+                            const PrinterReader *reader = nullptr);
 
 } // namespace report

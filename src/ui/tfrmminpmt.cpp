@@ -16,6 +16,7 @@
 #include "schedulegrid.h"
 #include "schedulemodel.h"
 #include "sliderscale.h"
+#include "tfrmcompareplans.h"
 #include "trackbar.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
         p.edit->setNumberLocale(m_locale);
     ClientDataSet1->setNumberLocale(m_locale);
     connectHandlers();
+    InstallComparePlansMenu(*this);
     updateAccessibleNames();
     if (m_settings) {
         // The placement keeper hooks in front of FormCreate, FormShow and

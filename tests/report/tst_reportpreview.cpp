@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -95,6 +96,7 @@ private slots:
     void exportWritesEachFormat_data();
     void exportWritesEachFormat();
     void exportCancelledOrFailingLosesNothing();
+    void otherDocumentsRecordedPageByPage();
     void printKeepsChoicesForTheNextPreview();
 
 private:
@@ -486,6 +488,48 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QCOMPARE(report.printer().pageLayout().orientation(), QPageLayout::Landscape);
     QCOMPARE(Inches(report.printer()), Expected(0.1f, 0.2f, 0.4f, 0.3f));
+}
+
+void TestReportPreview::otherDocumentsRecordedPageByPage()
+{
+    // A document that only paints itself on a device: two pages, a black
+    // square in the first one's top-left quarter, the second one's painted
+    // through the scale the first set.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setDocName(QStringLiteral("Compare Plans"));
+    report::PreviewDocument document;
+    document.printer = &printer;
+    document.generate = [](QPagedPaintDevice &device, QString *) {
+        QPainter painter(&device);
+        painter.scale(device.width() / 100.0, device.height() / 100.0);
+        painter.fillRect(QRectF(10, 10, 30, 30), Qt::black);
+        device.newPage();
+        painter.fillRect(QRectF(60, 60, 30, 30), Qt::black);
+        return true;
+    };
+    document.writePdf = [](const QString &, const QPageLayout &, QString *) { return true; };
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        report::ReportPageView *view = dialog.previewWidget();
+        QTRY_COMPARE(view->pageCount(), 2);
+        QCOMPARE(dialog.outline()->topLevelItem(0)->text(0), QStringLiteral("Compare Plans"));
+        const QPageLayout layout = printer.pageLayout();
+        auto pixel = [&](int page, double x, double y) {
+            // x, y in percent of the paint rectangle, inside the margins
+            const QImage image = view->pageImage(page, 400);
+            const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+            const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+            const double s = image.width() / full.width();
+            return QColor(image.pixel(int((paint.left() + paint.width() * x / 100) * s),
+                                      int((paint.top() + paint.height() * y / 100) * s)));
+        };
+        QCOMPARE(pixel(1, 25, 25), QColor(Qt::black));
+        QCOMPARE(pixel(1, 75, 75), QColor(Qt::white));
+        QCOMPARE(pixel(2, 25, 25), QColor(Qt::white));
+        QCOMPARE(pixel(2, 75, 75), QColor(Qt::black));
+    };
+    report::PreviewDocumentModally(document, nullptr, QStringLiteral("Compare Plans"), &kPrinter);
 }
 
 QTEST_MAIN(TestReportPreview)
