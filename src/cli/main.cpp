@@ -3,6 +3,7 @@
 #include "schedulecli.h"
 
 #include "report/payoffreport.h"
+#include "report/reportexport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,16 +14,21 @@
 
 namespace {
 
-// Writes the printed report of this schedule as PDF, as the window's Print
-// command would show it for the same inputs.
+// Writes the report of this schedule in the format its extension names (the
+// parser admitted only .pdf, .xlsx and .csv), as the window's preview would
+// export it for the same inputs.
 bool writeReport(const cli::Options &options, const cli::Schedule &schedule, QString *error)
 {
     const report::FieldSource source = report::MakeFieldSource(options.inputs, schedule.summary, options.locale);
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
-    return report::WriteReportPdf(
-        options.reportPath, [&](const QString &name) { return report::FieldValue(name, source); }, schedule.rows,
-        error, generate);
+    const report::FieldProvider fields = [&](const QString &name) { return report::FieldValue(name, source); };
+    const auto format = report::ExportFormatForPath(options.reportPath);
+    if (format == report::ExportFormat::Pdf || !format)
+        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
+    report::PayoffReport layoutOnly;
+    return report::ExportReport(options.reportPath, *format, layoutOnly, {fields, &schedule.rows, generate}, {},
+                                error);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/schedulecolumns.h"
+#include "report/exportformat.h"
 
 #include <QStringBuilder>
 
@@ -77,7 +78,9 @@ QString UsageText()
         "  --format FORMAT        table, csv or json (default table)\n"
         "  --locale NAME          number separators of this locale, such as de_DE\n"
         "                         (default: the system's)\n"
-        "  --report FILE.pdf      also write the printed report to FILE.pdf\n"
+        "  --report FILE          also write the report to FILE, by its extension: .pdf\n"
+        "                         (the printed pages), .xlsx (a workbook with the\n"
+        "                         schedule and the summary) or .csv (the schedule)\n"
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
@@ -161,6 +164,8 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             } else {
                 if (v->isEmpty())
                     return fail(QStringLiteral("The option --report needs a file name"));
+                if (!report::ExportFormatForPath(*v))
+                    return fail(QStringLiteral("The report file \"%1\" must end in .pdf, .xlsx or .csv").arg(*v));
                 o.reportPath = *v;
             }
         } else {
