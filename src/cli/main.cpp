@@ -1,42 +1,52 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
+#include "comparecli.h"
 #include "output.h"
 #include "schedulecli.h"
 
 #include "report/payoffreport.h"
+#include "report/reportexport.h"
 
 #include <QBuffer>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTextStream>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-// Writes the printed report of this schedule as PDF, as the window's Print
-// command would show it for the same inputs: into the file (replaced only
-// once the whole report is on the disk, a FIFO or device written into), or to
-// standard output.
+// Writes the report of this schedule in the format its extension names (the
+// parser admitted only .pdf, .xlsx and .csv, standard output, and FIFOs and
+// devices, which take the PDF), as the window's preview would export it for
+// the same inputs: into the file (replaced only once the whole report is on
+// the disk, a FIFO or device written into), or to standard output.
 bool writeReport(const cli::Options &options, const cli::Schedule &schedule, bool toStandardOutput, QString *error)
 {
     const report::FieldSource source = report::MakeFieldSource(options.inputs, schedule.summary, options.locale);
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
-    const auto fields = [&](const QString &name) { return report::FieldValue(name, source); };
-    if (!toStandardOutput)
-        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    if (!report::WriteReportPdf(buffer, fields, schedule.rows, error, generate))
-        return false;
-    QString reason;
-    if (!cli::WriteStandardOutput(pdf, &reason)) {
-        *error = QStringLiteral("The report cannot be written to standard output: ") + reason;
-        return false;
+    const report::FieldProvider fields = [&](const QString &name) { return report::FieldValue(name, source); };
+    const auto format = report::ExportFormatForPath(options.reportPath).value_or(report::ExportFormat::Pdf);
+    if (toStandardOutput && format == report::ExportFormat::Pdf) {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        if (!report::WriteReportPdf(buffer, fields, schedule.rows, error, generate))
+            return false;
+        QString reason;
+        if (!cli::WriteStandardOutput(pdf, &reason)) {
+            *error = QStringLiteral("The report cannot be written to standard output: ") + reason;
+            return false;
+        }
+        return true;
     }
-    return true;
+    if (format == report::ExportFormat::Pdf)
+        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
+    report::PayoffReport layoutOnly;
+    return report::ExportReport(options.reportPath, format, layoutOnly, {fields, &schedule.rows, generate}, {},
+                                error);
 }
 
 // Standard output takes the text; a failure is one line and status 1.
@@ -58,6 +68,25 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (cli::WantsComparison(arguments)) {
+        // The comparison's text and refusals pass through the same checks:
+        // a refusal is one line with its control characters escaped, and an
+        // output that cannot be written is status 1.
+        QString text, refusal;
+        QTextStream out(&text), err(&refusal);
+        const int status = cli::RunCompare(arguments, QLocale::system(), out, err);
+        out.flush();
+        err.flush();
+        if (!refusal.isEmpty()) {
+            refusal.remove(0, refusal.startsWith(u"orvanel-schedule: ") ? 18 : 0);
+            if (refusal.endsWith(u'\n'))
+                refusal.chop(1);
+            cli::PrintError(refusal);
+        }
+        if (status != cli::ExitOk)
+            return status;
+        return writeOut(text);
+    }
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());
 
@@ -67,7 +96,7 @@ int main(int argc, char *argv[])
     }
     const cli::Options &options = *parsed.options;
     if (options.help)
-        return writeOut(cli::UsageText());
+        return writeOut(cli::UsageText() + cli::CompareUsageText());
     if (options.version)
         return writeOut(cli::VersionText());
 

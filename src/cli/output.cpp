@@ -89,6 +89,16 @@ bool WriteStandardOutput(const QByteArray &bytes, QString *error)
     return fileio::WriteDescriptor(STDOUT_FILENO, bytes, error);
 }
 
+bool IsStreamTarget(const QString &path)
+{
+    if (path == u"-")
+        return true;
+    struct stat target{};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return false;
+    return S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode) || S_ISSOCK(target.st_mode);
+}
+
 bool IsStandardOutput(const QString &path)
 {
     if (path == u"-")

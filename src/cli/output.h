@@ -36,6 +36,11 @@ void GuardStandardStreams();
 // Writes everything to standard output; on failure *error is the reason.
 bool WriteStandardOutput(const QByteArray &bytes, QString *error);
 
+// Whether --report's argument is a stream that takes the PDF whatever its
+// name: "-" (standard output), or an existing FIFO, device or socket
+// (/dev/stdout, a named pipe), which is written into, never replaced.
+bool IsStreamTarget(const QString &path);
+
 // Whether --report's argument means standard output: "-", or a path that is
 // the very file standard output is open on (/dev/stdout).
 bool IsStandardOutput(const QString &path);

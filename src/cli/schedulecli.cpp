@@ -2,6 +2,8 @@
 
 #include "calc/numbertext.h"
 #include "calc/schedulecolumns.h"
+#include "output.h"
+#include "report/exportformat.h"
 
 #include <QStringBuilder>
 
@@ -77,7 +79,9 @@ QString UsageText()
         "  --format FORMAT        table, csv or json (default table)\n"
         "  --locale NAME          number separators of this locale, such as de_DE\n"
         "                         (default: the system's)\n"
-        "  --report FILE.pdf      also write the printed report to FILE.pdf\n"
+        "  --report FILE          also write the report to FILE, by its extension: .pdf\n"
+        "                         (the printed pages), .xlsx (a workbook with the\n"
+        "                         schedule and the summary) or .csv (the schedule)\n"
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
@@ -86,7 +90,8 @@ QString UsageText()
         "An output that cannot be written (a missing or read-only folder, a full disk,\n"
         "standard output closed or full) is reported with one line saying which file\n"
         "and why, and exit status 1. \"--report -\" writes the PDF to standard output\n"
-        "(instead of the schedule); a FIFO or device named there is written into.\n")
+        "(instead of the schedule); a FIFO or device named there takes the PDF and is\n"
+        "written into, never replaced.\n")
         .arg(bounds(Input::Balance), design(Input::Balance), bounds(Input::APR), design(Input::APR),
              Rule(Input::MinPmtPct).max.normalized().toPlainString(), design(Input::MinPmtPct),
              calc::ExtraMoneyChoicesText());
@@ -165,6 +170,8 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             } else {
                 if (v->isEmpty())
                     return fail(QStringLiteral("The option --report needs a file name"));
+                if (!report::ExportFormatForPath(*v) && !IsStreamTarget(*v))
+                    return fail(QStringLiteral("The report file \"%1\" must end in .pdf, .xlsx or .csv").arg(*v));
                 o.reportPath = *v;
             }
         } else {

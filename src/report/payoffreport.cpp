@@ -1,7 +1,8 @@
 #include "report/payoffreport.h"
 
+#include "report/reportexport.h"
+
 #include "appinfo/appfonts.h"
-#include "fileio/safefile.h"
 
 #include "calc/numbertext.h"
 
@@ -203,6 +204,8 @@ void PayoffReport::paintBand(QPainter &painter, const ReportBand &band, double t
         else if (element.alignment & Qt::AlignHCenter)
             x = box.center().x() - width / 2;
         painter.drawText(QPointF(x, box.top() + metrics.ascent()), text);
+        if (m_textSink)
+            m_textSink(text, QRectF(x, box.top(), width, box.height()));
     }
 }
 
@@ -216,25 +219,70 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
             *error = QStringLiteral("The report could not be started on the printer or file.");
         return false;
     }
+    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const bool ok = paintPages(painter, paint.size(), QSizeF(device.width(), device.height()),
+                               [&] { device.newPage(); }, input, error);
+    painter.end();
+    return ok;
+}
+
+bool PayoffReport::record(const QPageLayout &layout, const ReportInput &input, RecordedReport *out, QString *error)
+{
+    EnsureReportFonts();
+    m_pageCount = 0;
+    RecordedReport recorded;
+    recorded.layout = layout;
+    recorded.pages.emplace_back();
+    QPainter painter(&recorded.pages.back().picture);
+    // Recorded at the picture's own resolution, the one its fonts are sized for.
+    recorded.pxPerMm = painter.device()->logicalDpiX() / MmPerInch;
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    std::vector<std::pair<int, PageText>> texts;
+    m_textSink = [&](const QString &text, const QRectF &box) {
+        texts.push_back({int(recorded.pages.size()) - 1, PageText{text, box}});
+    };
+    const bool ok = paintPages(
+        painter, paint.size(), paint.size() * recorded.pxPerMm,
+        [&] {
+            painter.end();
+            recorded.pages.emplace_back();
+            painter.begin(&recorded.pages.back().picture);
+        },
+        input, error);
+    painter.end();
+    m_textSink = nullptr;
+    if (!ok)
+        return false;
+    // Each page's texts in millimetres from the paper's top-left corner.
+    for (auto &[page, text] : texts) {
+        const QRectF &b = text.box;
+        text.box = QRectF(paint.left() + b.left() / recorded.pxPerMm, paint.top() + b.top() / recorded.pxPerMm,
+                          b.width() / recorded.pxPerMm, b.height() / recorded.pxPerMm);
+        recorded.pages[std::size_t(page)].texts.push_back(std::move(text));
+    }
+    *out = std::move(recorded);
+    return true;
+}
+
+bool PayoffReport::paintPages(QPainter &painter, const QSizeF &paintMm, const QSizeF &paintPx,
+                              const std::function<void()> &newPage, const ReportInput &input, QString *error)
+{
     static const std::vector<calc::ScheduleRow> noRows;
     const std::vector<calc::ScheduleRow> &rows = input.rows ? *input.rows : noRows;
     if (rows.empty()) {
         // No rows: one blank page, no band and no field read.
-        painter.end();
         m_pageCount = 1;
         return true;
     }
-
-    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
-    if (paint.width() <= 0 || paint.height() <= 0) {
+    if (paintMm.width() <= 0 || paintMm.height() <= 0) {
         if (error)
             *error = QStringLiteral("The page has no room inside its margins.");
         return false;
     }
-    m_pxPerMmX = device.width() / paint.width();
-    m_pxPerMmY = device.height() / paint.height();
-    const double bandWidth = paint.width();
-    const double footerTop = paint.height() - m_template.footer.heightMm;
+    m_pxPerMmX = paintPx.width() / paintMm.width();
+    m_pxPerMmY = paintPx.height() / paintMm.height();
+    const double bandWidth = paintMm.width();
+    const double footerTop = paintMm.height() - m_template.footer.heightMm;
 
     int page = 1;
     ppTitleBand2BeforePrint(input.fields, input.options.locale);
@@ -244,7 +292,7 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
 
     std::size_t next = 0;
     while (next < rows.size()) {
-        device.newPage();
+        newPage();
         ++page;
         paintBand(painter, m_template.header, 0, bandWidth, input, nullptr, page);
         double y = m_template.header.heightMm;
@@ -260,7 +308,6 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
         ppFooterBand1BeforePrint(page);
         paintBand(painter, m_template.footer, footerTop, bandWidth, input, nullptr, page);
     }
-    painter.end();
     m_pageCount = page;
     return true;
 }
@@ -288,16 +335,6 @@ QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)
 
 namespace {
 
-bool renderPdf(QIODevice &device, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
-               QString *error)
-{
-    QPdfWriter writer(&device);
-    writer.setPageLayout(layout);
-    writer.setTitle(report.layout().documentName);
-    writer.setCreator(QStringLiteral("Orvanel"));
-    return report.generate(writer, input, error);
-}
-
 QPageLayout defaultReportLayout()
 {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
@@ -309,14 +346,10 @@ QPageLayout defaultReportLayout()
 bool WriteReportPdf(const QString &path, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
                     QString *error)
 {
-    // Through the safe writer: the old file stays whole unless the complete
-    // new one reached the disk; a FIFO or device is written into, not replaced.
-    QString reason;
-    const bool ok = fileio::WriteFile(
-        path, [&](QIODevice &device, QString *e) { return renderPdf(device, report, input, layout, e); }, &reason);
-    if (!ok && error)
-        *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, reason);
-    return ok;
+    QByteArray bytes;
+    if (!ReportPdfBytes(report, input, layout, &bytes, error))
+        return false;
+    return WriteReportFile(path, bytes, error);
 }
 
 bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
@@ -330,7 +363,15 @@ bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::v
                     QString *error, const GenerateOptions &options)
 {
     PayoffReport report;
-    return renderPdf(device, report, ReportInput{fields, &rows, options}, defaultReportLayout(), error);
+    QByteArray bytes;
+    if (!ReportPdfBytes(report, ReportInput{fields, &rows, options}, defaultReportLayout(), &bytes, error))
+        return false;
+    if (device.write(bytes) != bytes.size()) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace report

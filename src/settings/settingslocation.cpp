@@ -14,17 +14,16 @@ namespace settingslocation {
 
 bool IsInstalledProgramFolder(const QString &dir)
 {
+    // The folders the system's package manager owns, and those of the
+    // sandboxed and store-based package formats.
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     const QString path = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(dir).absoluteFilePath()) : canonical;
-    for (const char *store : {"/opt/", "/snap/", "/app/", "/nix/store/", "/gnu/store/"})
-        if (path.startsWith(QLatin1String(store)))
+    for (const char *root : {"/usr", "/bin", "/sbin", "/opt", "/snap", "/app", "/nix/store", "/gnu/store"}) {
+        const QLatin1String prefix(root);
+        if (path == prefix || path.startsWith(prefix + u'/'))
             return true;
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (name != u"bin" && name != u"sbin" && name != u"games")
-        return false;
-    const QString prefix = info.absolutePath();
-    return prefix == u"/" || prefix == u"/usr" || prefix == u"/usr/local";
+    }
+    return false;
 }
 
 bool OthersMayWrite(const QString &dir)

@@ -9,9 +9,10 @@
 // executable is still read while the user's copy does not exist yet, unless
 // other users could have put it there). The user's folder is used when:
 //
-//  - the program runs from an installed prefix: its folder is a "bin",
-//    "sbin" or "games" folder of "/", "/usr" or "/usr/local", or lies under
-//    /opt, /snap, /app or a package store; whoever runs it, root included;
+//  - the program runs from an installed prefix: its folder lies in the
+//    system's folders (/usr, /usr/local, /bin, /sbin, /opt) or under /snap,
+//    /app or a package store; whoever runs it, root included, so that no file
+//    outside the package is left behind;
 //  - the folder is not the user's own, or other users may write to it (group
 //    or world writable, sticky or not; a group that is the user's private
 //    group alone does not count), so nobody else can plant a file or a link

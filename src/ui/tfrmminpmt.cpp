@@ -16,6 +16,7 @@
 #include "schedulegrid.h"
 #include "schedulemodel.h"
 #include "sliderscale.h"
+#include "tfrmcompareplans.h"
 #include "trackbar.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
         p.edit->setNumberLocale(m_locale);
     ClientDataSet1->setNumberLocale(m_locale);
     connectHandlers();
+    InstallComparePlansMenu(*this);
     updateAccessibleNames();
     if (m_settings) {
         // The placement keeper hooks in front of FormCreate, FormShow and
@@ -230,7 +232,7 @@ void TfrmMinPmt::RzBitBtn1Click()
     RzDBGrid1->setUpdatesEnabled(false);
     const report::ReportInput input{[this](const QString &name) { return ppJITPipeline1GetFieldValue(name); },
                                     &ClientDataSet1->rows(), {m_locale, QDate::currentDate()}};
-    report::PreviewReport(*Report1, input, this, windowTitle());
+    report::PreviewReport(*Report1, input, this, windowTitle(), nullptr, previewHooks);
     RzDBGrid1->setUpdatesEnabled(true);
     txtBalance->setFocus(Qt::OtherFocusReason);
 }

@@ -66,6 +66,10 @@ private slots:
             << QByteArray("orvanel-schedule: The report cannot be written to \"missing/Report.pdf\": No such file or directory\n");
         QTest::newRow("report onto a full device") << "--report /dev/full" << 1
             << QByteArray("orvanel-schedule: The report cannot be written to \"/dev/full\": No space left on device\n");
+        QTest::newRow("comparison: line break in echoed input")
+            << "--compare --payment '1\n2'" << 2 << QByteArray("orvanel-schedule: The payment \"1\\n2\" is not a number\n");
+        QTest::newRow("comparison onto a full disk") << "--compare > /dev/full" << 1
+            << QByteArray("orvanel-schedule: The output cannot be written to standard output: No space left on device\n");
         QTest::newRow("report, without XDG_RUNTIME_DIR: no Qt warnings") << "--report Report.pdf > /dev/null" << 0
                                                                         << QByteArray();
     }
@@ -82,9 +86,16 @@ private slots:
         QVERIFY(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)); // never replaced
     }
 
+    void reportToStandardOutput_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("-") << "-";
+        QTest::newRow("/dev/stdout") << "/dev/stdout";
+    }
     void reportToStandardOutput()
     {
-        const Run r = run("--report -");
+        QFETCH(QString, target);
+        const Run r = run("--report " + target);
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith("%PDF-"));
         QVERIFY(r.out.trimmed().endsWith("%%EOF")); // the PDF alone, no schedule after it

@@ -5,6 +5,7 @@
 #include "settings/inistore.h"
 #include "fileio/safefile.h"
 #include "report/payoffreport.h"
+#include "report/reportexport.h"
 #include "tfrmminpmt.h"
 
 #include <QDir>
@@ -47,11 +48,16 @@ QStringList temporaries(const QString &folder)
     return QDir(folder).entryList({".~orvanel-*"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-bool writePdf(const QString &path, QString *error)
+// Writes the report in the given format, as the preview's export and the
+// tool's --report do.
+bool writeReport(report::ExportFormat format, const QString &path, QString *error)
 {
     const std::vector<calc::ScheduleRow> rows;
-    return report::WriteReportPdf(
-        path, [](const QString &) { return report::ReportValue(); }, rows, error);
+    const report::FieldProvider fields = [](const QString &) { return report::ReportValue(); };
+    if (format == report::ExportFormat::Pdf)
+        return report::WriteReportPdf(path, fields, rows, error);
+    report::PayoffReport layoutOnly;
+    return report::ExportReport(path, format, layoutOnly, {fields, &rows, {}}, {}, error);
 }
 
 } // namespace
@@ -141,42 +147,46 @@ private slots:
         qInfo("%d closes, each with one failing step: every one reported once", cases);
     }
 
-    // The report written as PDF: the N-th step failing, for every N, leaves
+    // The report in each format: the N-th step failing, for every N, leaves
     // the old report and a one-line reason that names the file.
     void everyFailingStepKeepsTheOldReport_data()
     {
+        QTest::addColumn<report::ExportFormat>("format");
         QTest::addColumn<int>("error");
-        QTest::newRow("ENOSPC") << ENOSPC;
-        QTest::newRow("EIO") << EIO;
+        for (report::ExportFormat format : report::ExportFormats) {
+            const QByteArray name = report::ExportSuffix(format).toLatin1();
+            QTest::addRow("%s ENOSPC", name.constData()) << format << ENOSPC;
+            QTest::addRow("%s EIO", name.constData()) << format << EIO;
+        }
     }
     void everyFailingStepKeepsTheOldReport()
     {
+        QFETCH(report::ExportFormat, format);
         QFETCH(int, error);
-        const QString path = m_dir.filePath("Report.pdf");
-        const QByteArray oldReport = "%PDF-1.4 the old report\n%%EOF\n";
+        const QString path = m_dir.filePath("Report." + report::ExportSuffix(format));
+        const QByteArray oldReport = "the old report\n";
         QVERIFY(settingstest::writeBytes(path, oldReport));
         int counts[4] = {};
         fileio::SetFaultHook([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
         QString message;
-        QVERIFY2(writePdf(path, &message), qPrintable(message));
+        QVERIFY2(writeReport(format, path, &message), qPrintable(message));
         fileio::SetFaultHook({});
         const QByteArray newReport = readAll(path);
-        QVERIFY(newReport.startsWith("%PDF-") && newReport.size() > 1000);
+        QVERIFY(newReport.size() > 40);
+        QVERIFY(counts[3] == 1);
 
         for (int op = 0; op < 4; ++op) {
             for (int n = 1; n <= counts[op]; ++n) {
                 QVERIFY(settingstest::writeBytes(path, oldReport));
                 int seen = 0;
                 fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
-                QVERIFY(!writePdf(path, &message));
+                QVERIFY(!writeReport(format, path, &message));
                 fileio::SetFaultHook({});
                 QCOMPARE(message, "The report cannot be written to \"" + path + "\": " + fileio::ErrnoText(error));
                 const QByteArray now = readAll(path);
                 // New when the folder's own fsync failed after the rename: a
-                // complete PDF (its creation time may differ by a second).
-                const bool complete = now.size() == newReport.size() && now.startsWith("%PDF-")
-                                      && now.trimmed().endsWith("%%EOF");
-                QVERIFY(now == oldReport || complete);
+                // complete file (a PDF's creation time may differ by a second).
+                QVERIFY(now == oldReport || now.size() == newReport.size());
                 QVERIFY(temporaries(m_dir.path()).isEmpty());
             }
         }

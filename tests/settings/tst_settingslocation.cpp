@@ -28,7 +28,7 @@ private slots:
         QTest::newRow("under /opt") << "/opt/orvanel/bin" << true;
         QTest::newRow("a build's bin") << "/work/orvanel/build/bin" << false;
         QTest::newRow("a bin in home") << "/home/alice/bin" << false;
-        QTest::newRow("/usr/local/share") << "/usr/local/share" << false;
+        QTest::newRow("a package's own folder") << "/usr/lib/orvanel" << true;
     }
     void installedPrefixes()
     {
