@@ -439,6 +439,52 @@ private slots:
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 63.00"));
     }
 
+    // A real range box over the window: its opening is no exit from the
+    // input (the correction waits for OK) and its closing no new entry (the
+    // calculator does not open again).
+    void rangeBoxIsNoExitAndNoEntry_data()
+    {
+        QTest::addColumn<double>("accepted");
+        QTest::addColumn<QString>("textWhileOpen");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("balance too high") << 60000.0 << "60,000.00" << "50,000.00";
+        QTest::newRow("small balance lifts the percent floor") << 10.0 << "10.00" << "10.00";
+    }
+
+    void rangeBoxIsNoExitAndNoEntry()
+    {
+        QFETCH(double, accepted);
+        QFETCH(QString, textWhileOpen);
+        QFETCH(QString, textAfter);
+        w->messageDialogHook = nullptr;
+        int opened = 0;
+        w->edtBalance->setCalculatorRunner([&](NumericEdit &) -> std::optional<long double> {
+            ++opened;
+            return opened == 1 ? std::optional<long double>(accepted) : std::nullopt;
+        });
+        QStringList textsWhileOpen;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QTest::qWait(20); // the box has the focus now
+            textsWhileOpen << w->edtBalance->text();
+            box->button(QMessageBox::Ok)->click();
+            w->activateWindow(); // as the window manager hands the activation back
+        });
+        answerer.start(10);
+        QTest::mouseClick(w->edtBalance, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(50);
+        answerer.stop();
+        QCOMPARE(opened, 1);
+        QCOMPARE(textsWhileOpen.size(), 1);
+        QCOMPARE(textsWhileOpen[0], textWhileOpen);
+        QCOMPARE(w->edtBalance->text(), textAfter);
+        QCOMPARE(QApplication::focusWidget(), w->txtBalance);
+    }
+
     // Without the hook, MessageDlg opens a real error box over the window
     // (closed here from a timer) and returns the pressed button.
     void messageDialogIsCentredErrorBox()

@@ -65,6 +65,7 @@ private slots:
     void focusOutClamps_data();
     void focusOutClamps();
     void localeSwitchReformatsQuietly();
+    void focusInEmitsEnteredButNotFromPopup_data();
     void focusInEmitsEnteredButNotFromPopup();
 
     void runnerAcceptSetsValueBeforeReturn();
@@ -280,22 +281,45 @@ void TestNumericEdit::localeSwitchReformatsQuietly()
     QCOMPARE(changed.count(), 1);
 }
 
+void TestNumericEdit::focusInEmitsEnteredButNotFromPopup_data()
+{
+    QTest::addColumn<int>("outReason");
+    QTest::addColumn<int>("inReason");
+    QTest::addColumn<int>("entries");
+    // The focus leaving for another window and coming back: no exit (the
+    // text stays uncorrected) and no new entry (the window would open the
+    // calculator again).
+    QTest::newRow("calculator panel") << int(Qt::PopupFocusReason) << int(Qt::PopupFocusReason) << 1;
+    QTest::newRow("message box or window switch") << int(Qt::ActiveWindowFocusReason)
+                                                  << int(Qt::ActiveWindowFocusReason) << 1;
+    QTest::newRow("box closing hands the focus back by program") << int(Qt::ActiveWindowFocusReason)
+                                                                 << int(Qt::OtherFocusReason) << 1;
+    // A click after the interruption is the user entering again.
+    QTest::newRow("click after a window switch") << int(Qt::ActiveWindowFocusReason) << int(Qt::MouseFocusReason)
+                                                 << 2;
+}
+
 void TestNumericEdit::focusInEmitsEnteredButNotFromPopup()
 {
+    QFETCH(int, outReason);
+    QFETCH(int, inReason);
+    QFETCH(int, entries);
     NumericEdit edit;
     QSignalSpy entered(&edit, &NumericEdit::entered);
     sendFocus(edit, QEvent::FocusIn);
     QCOMPARE(entered.count(), 1);
 
-    // The calculator panel closing hands the focus back: not a new entry
-    // (the window would open the calculator again), and its opening is no
-    // leaving either.
     edit.setMax(100);
     edit.setText(QStringLiteral("150.00"));
-    sendFocus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
-    sendFocus(edit, QEvent::FocusIn, Qt::PopupFocusReason);
-    QCOMPARE(entered.count(), 1);
+    sendFocus(edit, QEvent::FocusOut, Qt::FocusReason(outReason));
     QCOMPARE(edit.text(), QStringLiteral("150.00"));
+    sendFocus(edit, QEvent::FocusIn, Qt::FocusReason(inReason));
+    QCOMPARE(entered.count(), entries);
+    QCOMPARE(edit.text(), QStringLiteral("150.00"));
+
+    // Leaving for another place of the same window is an exit again.
+    sendFocus(edit, QEvent::FocusOut, Qt::MouseFocusReason);
+    QCOMPARE(edit.text(), QStringLiteral("100.00"));
 }
 
 void TestNumericEdit::runnerAcceptSetsValueBeforeReturn()
