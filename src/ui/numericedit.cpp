@@ -156,9 +156,11 @@ void NumericEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     // The focus handed back when a message box, a pop-up (the calculator's
     // own panel among them) or another window closes is no new entry: it
-    // would open the calculator again. A click always enters.
-    const bool returning = event->reason() != Qt::MouseFocusReason
-        && (m_focusAway || isInterruption(event) || anotherWindowInFront(this));
+    // would open the calculator again. A click or a shortcut always enters.
+    const Qt::FocusReason reason = event->reason();
+    const bool deliberate = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+        || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const bool returning = !deliberate && (m_focusAway || isInterruption(event) || anotherWindowInFront(this));
     m_focusAway = false;
     if (!returning)
         emit entered();

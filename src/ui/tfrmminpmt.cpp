@@ -23,8 +23,11 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -95,6 +98,7 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
         p.edit->setNumberLocale(m_locale);
     ClientDataSet1->setNumberLocale(m_locale);
     connectHandlers();
+    setupKeyboard();
     updateAccessibleNames();
     if (m_settings) {
         // The placement keeper hooks in front of FormCreate, FormShow and
@@ -154,6 +158,91 @@ void TfrmMinPmt::connectHandlers()
     connect(cbxConstantPayment, &QCheckBox::toggled, this, &TfrmMinPmt::cbxConstantPaymentClick);
     connect(RzDBGrid1, &ScheduleGrid::resized, this, &TfrmMinPmt::RzDBGrid1Resize);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmMinPmt::RzBitBtn1Click);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// A keyboard path to every input, beside the designed Tab cycle: Alt+B,
+// Alt+A and Alt+M open the calculator of an input as a click does, Alt+E and
+// Alt+C focus the extra-money choice and the constant-payment box, Alt+F and
+// Alt+H open the menus, Ctrl+Q exits. The captions keep their texts; each
+// control names its key in its tooltip and accessible description.
+void TfrmMinPmt::setupKeyboard()
+{
+    struct InputKey
+    {
+        int pair;
+        QKeySequence key;
+        const char *what;
+    };
+    const InputKey inputKeys[] = {
+        {0, QKeySequence(Qt::ALT | Qt::Key_B), "balance"},
+        {1, QKeySequence(Qt::ALT | Qt::Key_A), "annual percentage rate"},
+        {2, QKeySequence(Qt::ALT | Qt::Key_M), "minimum payment percent"},
+    };
+    for (const InputKey &k : inputKeys) {
+        const int index = k.pair;
+        auto *shortcut = new QShortcut(k.key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, index] { openCalculator(m_pairs[index]); });
+        const QString hint = QStringLiteral("%1 opens the %2 calculator")
+                                 .arg(k.key.toString(QKeySequence::NativeText), QString::fromLatin1(k.what));
+        for (QWidget *target : {static_cast<QWidget *>(m_pairs[index].edit), static_cast<QWidget *>(m_pairs[index].bar),
+                                static_cast<QWidget *>(m_pairs[index].caption)}) {
+            target->setToolTip(hint);
+            target->setAccessibleDescription(hint);
+        }
+    }
+
+    const QKeySequence extraKey(Qt::ALT | Qt::Key_E);
+    auto *extra = new QShortcut(extraKey, this);
+    connect(extra, &QShortcut::activated, this, [this] {
+        const int i = rgpExtraMoney->itemIndex();
+        if (QWidget *target = rgpExtraMoney->button(i >= 0 ? i : 0))
+            target->setFocus(Qt::ShortcutFocusReason);
+    });
+    const QString extraHint = extraKey.toString(QKeySequence::NativeText)
+        + QStringLiteral(" chooses the extra money; the arrow keys change it");
+    for (QWidget *target : {static_cast<QWidget *>(rgpExtraMoney), static_cast<QWidget *>(txtExtraMoney)}) {
+        target->setToolTip(extraHint);
+        target->setAccessibleDescription(extraHint);
+    }
+    for (int i = 0; i < rgpExtraMoney->count(); ++i) {
+        rgpExtraMoney->button(i)->setToolTip(extraHint);
+        rgpExtraMoney->button(i)->setAccessibleDescription(extraHint);
+    }
+
+    const QKeySequence constantKey(Qt::ALT | Qt::Key_C);
+    auto *constant = new QShortcut(constantKey, this);
+    connect(constant, &QShortcut::activated, this,
+            [this] { cbxConstantPayment->setFocus(Qt::ShortcutFocusReason); });
+    const QString constantHint = constantKey.toString(QKeySequence::NativeText)
+        + QStringLiteral(" goes to the constant payment box; Space ticks it");
+    cbxConstantPayment->setToolTip(constantHint);
+    cbxConstantPayment->setAccessibleDescription(constantHint);
+
+    const std::pair<QKeySequence, QMenu *> menuKeys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_F), File1},
+        {QKeySequence(Qt::ALT | Qt::Key_H), About1},
+    };
+    for (const auto &[key, menu] : menuKeys) {
+        auto *shortcut = new QShortcut(key, this);
+        QMenu *target = menu;
+        connect(shortcut, &QShortcut::activated, this, [this, target] {
+            MainMenu1->setActiveAction(target->menuAction());
+        });
+        target->menuAction()->setToolTip(key.toString(QKeySequence::NativeText));
+    }
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Exit1->setShortcutContext(Qt::WindowShortcut);
+}
+
+void TfrmMinPmt::openCalculator(const Pair &p)
+{
+    // As a click: the input takes the focus, which opens its calculator.
+    if (p.edit->hasFocus())
+        inputEntered(p);
+    else
+        p.edit->setFocus(Qt::ShortcutFocusReason);
 }
 
 // ---------------------------------------------------------------- life cycle

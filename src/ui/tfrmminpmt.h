@@ -225,6 +225,8 @@ private:
     void inputEntered(const Pair &p);
     void sliderMoved(const Pair &p);
     void connectHandlers();
+    void setupKeyboard();
+    void openCalculator(const Pair &p);
     void showSummaryTexts();
     void updateAccessibleNames();
     void applyMinimumOuterSize();

@@ -439,6 +439,73 @@ private slots:
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 63.00"));
     }
 
+    // Alt+B, Alt+A and Alt+M open an input's calculator as a click does:
+    // the accepted value runs the change handler and the focus ends on the
+    // caption.
+    void altKeyOpensCalculator_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("accepted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Alt+B balance") << int(Qt::Key_B) << "edtBalance" << 3000.0 << "3,000.00";
+        QTest::newRow("Alt+A rate") << int(Qt::Key_A) << "edtAPR" << 12.5 << "12.50";
+        QTest::newRow("Alt+M percent") << int(Qt::Key_M) << "edtMinPmtPct" << 4.0 << "4.0";
+    }
+
+    void altKeyOpensCalculator()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, input);
+        QFETCH(double, accepted);
+        QFETCH(QString, text);
+        auto *edit = w->findChild<NumericEdit *>(input);
+        auto *caption = w->findChild<QLabel *>(QStringLiteral("txt") + input.mid(3));
+        int opened = 0;
+        edit->setCalculatorRunner([&](NumericEdit &) -> std::optional<long double> {
+            ++opened;
+            return accepted;
+        });
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(opened, 1);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(w->recalculationCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), caption);
+        QVERIFY(edit->toolTip().contains(QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText)));
+        QCOMPARE(edit->accessibleDescription(), edit->toolTip());
+        // A second time works as well: the focus was parked again.
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(opened, 2);
+    }
+
+    void altKeysFocusChoiceBoxAndMenus()
+    {
+        w->rgpExtraMoney->setItemIndex(2);
+        QTest::keyClick(w.get(), Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->rgpExtraMoney->button(2));
+        QTest::keyClick(w.get(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->cbxConstantPayment);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w->cbxConstantPayment->isChecked());
+        QVERIFY(w->cbxConstantPayment->toolTip().contains(QStringLiteral("Alt+C")));
+        QCOMPARE(w->cbxConstantPayment->text(), QStringLiteral("Constant Payment"));
+        QCOMPARE(w->txtBalance->text(), QStringLiteral("Balance:"));
+
+        QTest::keyClick(w.get(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(w->About1->isVisible());
+        QTest::keyClick(w->About1, Qt::Key_Escape);
+        QTRY_VERIFY(!w->About1->isVisible());
+        QTest::keyClick(w.get(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(w->File1->isVisible());
+        QTest::keyClick(w->File1, Qt::Key_Escape);
+        QTRY_VERIFY(!w->File1->isVisible());
+        QCOMPARE(w->File1->title(), QStringLiteral("File"));
+
+        QCOMPARE(w->Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!w->isVisible());
+    }
+
     // A real range box over the window: its opening is no exit from the
     // input (the correction waits for OK) and its closing no new entry (the
     // calculator does not open again).
