@@ -1,4 +1,5 @@
 #include "anchoredpanel.h"
+#include "appfonts.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "schedulegrid.h"
@@ -8,6 +9,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenu>
@@ -61,7 +65,11 @@ class TestMainWindow : public QObject
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        appfonts::registerTahoma();
+    }
 
     void init()
     {
@@ -388,6 +396,43 @@ private slots:
         // Not tab stops: the inputs and the sliders.
         QCOMPARE(w->edtBalance->focusPolicy() & Qt::TabFocus, 0);
         QCOMPARE(w->trkBalance->focusPolicy() & Qt::TabFocus, 0);
+    }
+
+    // The title is drawn in a bold that carries visibly more ink than the
+    // regular face, and the extra-money items use the window's 11-pixel
+    // Tahoma like every other control.
+    void fontsAsDesigned()
+    {
+        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+            QSKIP("no Tahoma stand-in installed (fonts-wine)");
+        auto ink = [](const QFont &font) {
+            QImage image(200, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(0, 0, 200, 40), Qt::AlignCenter, QStringLiteral("Orvanel"));
+            painter.end();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        const QFont bold = w->txtTitle->font();
+        QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
+        const qint64 boldInk = ink(bold);
+        const qint64 regularInk = ink(w->font());
+        QVERIFY2(boldInk > regularInk * 13 / 10, qPrintable(QStringLiteral("bold ink %1, regular ink %2")
+                                                                .arg(boldInk).arg(regularInk)));
+
+        for (int i = 0; i < w->rgpExtraMoney->count(); ++i) {
+            const QFontInfo item(w->rgpExtraMoney->button(i)->font());
+            QCOMPARE(item.family(), QStringLiteral("Tahoma"));
+            QCOMPARE(item.pixelSize(), 11);
+            QVERIFY(!item.bold());
+        }
     }
 
     void tabCyclesGridPrintChoiceBox()
