@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +41,23 @@ private slots:
         about.show();
         QCOMPARE(about.pos(), expected);
         QCOMPARE(about.size(), QSize(367, 351));
+    }
+
+    // The menu bar is no part of the client area: at the designed size the
+    // About window lands 189 right of and 236 below the main window.
+    void menuBarIsNoPartOfTheClientHeight()
+    {
+        QMainWindow main;
+        main.setMenuBar(new QMenuBar(&main));
+        main.menuBar()->addMenu(QStringLiteral("File"));
+        main.setCentralWidget(new QWidget(&main));
+        main.show();
+        const int menu = main.menuBar()->height();
+        QVERIFY(menu > 0);
+        main.setGeometry(100, 50, 745, 823 + menu);
+        TfrmAbout about(&main);
+        about.show();
+        QCOMPARE(about.frameGeometry().topLeft() - main.frameGeometry().topLeft(), QPoint(189, 236));
     }
 
     void everyShowingCentresAndFillsItAgain()
