@@ -59,19 +59,23 @@ QString dialogTitle(QMessageBox::Icon type)
 }
 
 // A standard message box that centres itself over its owner when shown,
-// once its final size is known.
+// once its final size is known; over `ownerPlace` while the owner is not
+// shown yet (a message while the remembered values load at start-up).
 class CentredMessageBox : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
+    QRect ownerPlace;
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
         if (QWidget *owner = parentWidget()) {
+            QWidget *window = owner->window();
             QRect r = frameGeometry();
-            r.moveCenter(owner->window()->frameGeometry().center());
+            r.moveCenter(window->isVisible() || !ownerPlace.isValid() ? window->frameGeometry().center()
+                                                                      : ownerPlace.center());
             move(r.topLeft());
         }
     }
@@ -276,6 +280,13 @@ void TfrmMinPmt::FormClose()
 
 void TfrmMinPmt::showEvent(QShowEvent *event)
 {
+    if (!m_placed && !event->spontaneous()) {
+        // First showing: the remembered placement (restored just before) or
+        // the designed size, fitted to the screen's work area.
+        m_placed = true;
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            setGeometry(comingGeometry());
+    }
     QMainWindow::showEvent(event);
     applyMinimumOuterSize();
     if (!event->spontaneous())
@@ -292,6 +303,66 @@ void TfrmMinPmt::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     applyMinimumOuterSize();   // the frame is known once the window manager has placed it
+    const QMargins frame = frameMargins();
+    if (m_placed && m_frameFitPending && !frame.isNull()) {
+        // Fitted once more with the real frame, so title bar and status bar
+        // both lie on the work area.
+        m_frameFitPending = false;
+        QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (where && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QRect fitted = fitToWorkArea(geometry(), where->availableGeometry(), frame, false);
+            if (fitted != geometry())
+                setGeometry(fitted);
+        }
+    }
+}
+
+QMargins TfrmMinPmt::frameMargins() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect TfrmMinPmt::fitToWorkArea(const QRect &wanted, const QRect &area, const QMargins &frame, bool centre)
+{
+    const QRect inner = area.marginsRemoved(frame);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize minimum = (MinimumOuterSize - frameSize).expandedTo(QSize(0, 0));
+    const QSize size = wanted.size().boundedTo(inner.size()).expandedTo(minimum);
+    QRect r(wanted.topLeft(), size);
+    if (centre) {
+        r.moveTopLeft(QPoint(inner.left() + (inner.width() - size.width()) / 2,
+                             inner.top() + (inner.height() - size.height()) / 2));
+    } else {
+        if (r.right() > inner.right())
+            r.moveRight(inner.right());
+        if (r.bottom() > inner.bottom())
+            r.moveBottom(inner.bottom());
+    }
+    if (r.left() < inner.left())
+        r.moveLeft(inner.left());
+    if (r.top() < inner.top())
+        r.moveTop(inner.top());
+    return r;
+}
+
+QRect TfrmMinPmt::comingGeometry() const
+{
+    QRect wanted = geometry();
+    bool centre = true;
+    if (m_formState && m_formState->hasSavedPlacement()) {
+        const FormState::Placement planned = m_formState->plannedPlacement();
+        wanted = planned.geometry;
+        centre = !planned.hasPosition;
+    }
+    QScreen *where = centre ? nullptr : QGuiApplication::screenAt(wanted.topLeft());
+    if (!where)
+        where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return wanted;
+    return fitToWorkArea(wanted, where->availableGeometry(), frameMargins(), centre);
 }
 
 void TfrmMinPmt::changeEvent(QEvent *event)
@@ -380,6 +451,8 @@ int TfrmMinPmt::MessageDlg(const QString &msg, QMessageBox::Icon dlgType, QMessa
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     CentredMessageBox box(dlgType, dialogTitle(dlgType), shown, buttons, this);
     box.setTextFormat(Qt::PlainText);
+    if (!isVisible())
+        box.ownerPlace = comingGeometry();
     return box.exec();
 }
 

@@ -145,6 +145,17 @@ public:
     // The designed minimum outer size of the window, frame included.
     static constexpr QSize MinimumOuterSize{760, 560};
 
+    // The client rectangle for a window that wants `wanted` (client) on a
+    // work area `area`, with window-manager frame `frame`: the wanted size
+    // where it fits with its frame, else the largest size that fits, never
+    // below the minimum outer size; centred in the area when `centre`, else
+    // moved just enough to lie inside it (its top-left corner first).
+    static QRect fitToWorkArea(const QRect &wanted, const QRect &area, const QMargins &frame, bool centre);
+    // Where the window shows (client rectangle): the remembered placement
+    // made sound, or the designed size centred on the screen's work area,
+    // fitted as above. Before the first showing this is where it will come.
+    QRect comingGeometry() const;
+
 signals:
     void recalculated();
 
@@ -230,6 +241,7 @@ private:
     void showSummaryTexts();
     void updateAccessibleNames();
     void applyMinimumOuterSize();
+    QMargins frameMargins() const;
 
     calc::Decimal m_AbsoluteMinimumPayment;
     calc::Decimal m_MonthlyPayment;
@@ -237,6 +249,8 @@ private:
     QLocale m_locale;
     std::optional<calc::PayoffSummary> m_lastSummary; // the summary the labels show, if any
     int m_recalculationCount = 0;
+    bool m_placed = false;            // the first showing has placed the window
+    bool m_frameFitPending = true;    // fitted again once the frame is known
     Pair m_pairs[3];
 
     // Remembered settings (null without a settings file).

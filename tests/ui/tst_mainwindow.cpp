@@ -368,6 +368,36 @@ private slots:
         QCOMPARE(w->RzDBGrid1->columnWidth(5), 93);
     }
 
+    // The window on a work area: the designed size where it fits with its
+    // frame, else the largest that fits, never below the minimum.
+    void fitsTheWorkArea_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("centre");
+        QTest::addColumn<QRect>("fitted");
+        // Frame 1, 23, 1, 1: the client is at least 758 x 536 (760 x 560 outer).
+        QTest::newRow("1280 x 1024: designed height, centred")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 1280, 1024) << true << QRect(261, 102, 758, 842);
+        QTest::newRow("1366 x 768 with a 28-pixel panel: shorter")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 1366, 740) << true << QRect(304, 23, 758, 716);
+        QTest::newRow("1280 x 800 remembered below the edge: moved up and shortened")
+            << QRect(40, 200, 758, 842) << QRect(0, 32, 1280, 768) << false << QRect(40, 55, 758, 744);
+        QTest::newRow("wider than the screen: narrowed")
+            << QRect(0, 0, 1500, 842) << QRect(0, 0, 1280, 1024) << true << QRect(1, 102, 1278, 842);
+        QTest::newRow("tiny screen: never below the minimum")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 700, 480) << true << QRect(1, 23, 758, 536);
+    }
+
+    void fitsTheWorkArea()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, area);
+        QFETCH(bool, centre);
+        QFETCH(QRect, fitted);
+        QCOMPARE(TfrmMinPmt::fitToWorkArea(wanted, area, QMargins(1, 23, 1, 1), centre), fitted);
+    }
+
     void refusesSmallerThanMinimum()
     {
         w->resize(300, 200);
