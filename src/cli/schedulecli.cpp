@@ -68,14 +68,20 @@ QString UsageText()
         "  --extra N              extra money every month: 0, 5, 10, 15, 20, 25, 50 or 100\n"
         "                         (default 0)\n"
         "  --constant             pay the first month's payment every month\n"
-        "  --format FORMAT        table, csv or json (default table)\n"
+        "  --format FORMAT        table (default): the summary and the schedule in aligned\n"
+        "                         columns, numbers with the separators and grouping of\n"
+        "                         --locale;\n"
+        "                         csv: the schedule, one line per month, numbers with\n"
+        "                         \".\" and no grouping;\n"
+        "                         json: inputs, summary and months, numbers with \".\"\n"
+        "                         and no grouping, the summary texts as the window shows\n"
+        "                         them\n"
         "  --locale NAME          number separators of this locale, such as de_DE\n"
         "                         (default: the system's)\n"
         "  --report FILE.pdf      also write the printed report to FILE.pdf\n"
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
-        "Numbers are written with \".\" as the decimal point and no grouping.\n"
         "Bad input is refused with one line on standard error and exit status 2.\n");
 }
 

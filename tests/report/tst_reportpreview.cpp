@@ -9,6 +9,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using calc::Decimal;
@@ -118,6 +119,16 @@ void TestReportPreview::noPrinterKeepsTheTemplateMargins()
 void TestReportPreview::exportWritesTheReport()
 {
     QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
+    {
+        // A home without a documents folder: the home folder, not the folder
+        // the program was started in or a documents folder that is not there.
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir bare;
+        qputenv("HOME", QFile::encodeName(bare.path()));
+        const QString path = ReportPreviewDialog::DefaultExportPath();
+        qputenv("HOME", home);
+        QCOMPARE(path, QDir(bare.path()).filePath(QStringLiteral("Report.pdf")));
+    }
     report::PayoffReport report;
     QString suggested;
     const QString target = m_dir.filePath(QStringLiteral("exported")); // ".pdf" is added
