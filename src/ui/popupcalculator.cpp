@@ -164,6 +164,20 @@ void PopupCalculator::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     if (text.size() == 1) {
+        // The decimal key is the locale's decimal separator (and the keypad's
+        // decimal key, whatever it types); the group separator and the other
+        // of "." and "," are ignored: "2,500" under English is 2500.
+        const QChar c = text.front();
+        const bool keypadDecimal = (event->modifiers() & Qt::KeypadModifier)
+            && (c == u'.' || c == u',' || event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+        if (keypadDecimal || m_locale.decimalPoint() == QString(c)) {
+            press(Key::Decimal);
+            return;
+        }
+        if (c == u'.' || c == u',' || m_locale.groupSeparator() == QString(c)) {
+            event->accept();
+            return;
+        }
         if (const std::optional<Key> key = calc::CalculatorEngine::keyForChar(text.front())) {
             press(*key);
             return;

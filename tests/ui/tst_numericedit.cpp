@@ -74,6 +74,7 @@ private slots:
     void panelPlacement_data();
     void panelPlacement();
     void realPanelAcceptsTypedValue();
+    void realPanelGermanDecimalComma_data();
     void realPanelGermanDecimalComma();
     void realPanelEscapeCancels();
     void realPanelRefusesError();
@@ -428,22 +429,38 @@ void TestNumericEdit::realPanelAcceptsTypedValue()
     QVERIFY(!QApplication::activePopupWidget());
 }
 
+void TestNumericEdit::realPanelGermanDecimalComma_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("text");
+    // The locale's decimal separator is the decimal key, its group separator
+    // is ignored; the pending "+" is applied on Enter.
+    QTest::newRow("German: comma decimal, point ignored") << german() << "1,5+0.5" << "2,5" << "6,5";
+    QTest::newRow("English: 2,500 is 2500") << english() << "2,500" << "2.5" << "2,500.0";
+    QTest::newRow("English: point decimal") << english() << "1.5+0.5" << "2.5" << "2.0";
+}
+
 void TestNumericEdit::realPanelGermanDecimalComma()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, start);
+    QFETCH(QString, text);
     NumericEdit edit;
-    edit.setNumberLocale(german());
+    edit.setNumberLocale(locale);
     edit.setDisplayFormat(PercentFormat);
     edit.setValue(2.5);
     QString startDisplay;
     onPanel([&](PopupCalculator &panel) {
         startDisplay = panel.displayText();
-        // Keyboard "." and "," are both the decimal point; the pending "+" is applied on Enter.
-        QTest::keyClicks(&panel, QStringLiteral("1,5+0.5"));
+        QTest::keyClicks(&panel, typed);
         QTest::keyClick(&panel, Qt::Key_Enter, Qt::KeypadModifier);
     });
     QVERIFY(edit.popupCalculator());
-    QCOMPARE(startDisplay, QStringLiteral("2,5"));
-    QCOMPARE(edit.text(), QStringLiteral("2,0"));
+    QCOMPARE(startDisplay, start);
+    QCOMPARE(edit.text(), text);
 }
 
 void TestNumericEdit::realPanelEscapeCancels()
