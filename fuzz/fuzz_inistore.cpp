@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a settings file, then writes to it and reads the
 // written file back.
-#include "inistore.h"
+#include "settings/inistore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // runs the event loop until the main window closes. Takes no command line
 // beyond what QApplication itself consumes.
 
-#include "app/appicon.h"
-#include "app/inistore.h"
-#include "app/settingslocation.h"
-#include "app/tfrmabout.h"
-#include "appfonts.h"
+#include "about/appicon.h"
+#include "settings/inistore.h"
+#include "settings/settingslocation.h"
+#include "about/tfrmabout.h"
+#include "appinfo/appfonts.h"
 #include "tfrmminpmt.h"
 
 #include <QApplication>

@@ -32,7 +32,6 @@ public:
     // nearest), kept to at most MaxScale decimals. Not-a-number and infinities
     // give std::nullopt.
     static std::optional<Decimal> fromLongDouble(long double value);
-    static std::optional<Decimal> fromDouble(double value) { return fromLongDouble(value); }
 
     // Exact parse of a plain decimal text: optional sign, digits, optional "."
     // and digits, optional exponent "e±NN"; decimals beyond MaxScale are

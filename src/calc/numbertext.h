@@ -23,9 +23,10 @@ QString FormatFixed(long double value, int decimals, const QLocale &locale);
 QString FormatNumber(const Decimal &value, int decimals, const QLocale &locale);
 QString FormatNumber(long double value, int decimals, const QLocale &locale);
 
-// FormatFixed's text read back as a number. Formatting and parsing share the
-// separator, so the result is the same under every locale: the value rounded
-// half away from zero to `decimals` places (as the nearest long double).
+// The value rounded half away from zero to `decimals` places on its
+// 18-significant-digit decimal form, as the nearest long double: the number
+// FormatFixed's text stands for, under every locale. Computed on the exact
+// decimal; no text is written or read.
 long double RoundThroughText(long double value, int decimals);
 
 // A display-format pattern: one or two sections separated by ";" (the second

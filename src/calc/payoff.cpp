@@ -10,13 +10,9 @@ namespace {
 
 using std::int64_t;
 
-const Decimal kBalanceMax{50000};
-const Decimal kAprMax{36};
-const Decimal kPercentCeiling{1000000000};
-
-// a × b / divisor, rounded half away from zero; divisor > 0. The product is
-// taken in 128 bits; the division stays in 64 bits whenever the product fits,
-// which it does for every admitted input.
+// a × b / divisor, rounded half away from zero; divisor > 0. The product and
+// the division stay in 64 bits while the product fits and are taken in 128
+// bits when it does not.
 inline int64_t mulDivRound(int64_t a, int64_t b, int64_t divisor)
 {
     int64_t p;
@@ -35,18 +31,13 @@ inline int64_t mulDivRound(int64_t a, int64_t b, int64_t divisor)
     return static_cast<int64_t>(q);
 }
 
-QString boundText(const Decimal &bound, int decimals)
-{
-    return bound.toFixedString(decimals);
-}
-
 } // namespace
 
 Decimal MinPmtPctFloor(const Decimal &balance, const Decimal &apr)
 {
     if (balance.isZero())
         return Decimal(0, 1);
-    const Decimal floorPayment{15};
+    const Decimal floorPayment = AbsoluteMinimumPayment;
     if (apr.isZero())
         return Decimal::divideRounded(floorPayment * Decimal(100), balance, 1);
     const Decimal r = Decimal::divideRounded(apr, Decimal(1200), 7);
@@ -56,26 +47,37 @@ Decimal MinPmtPctFloor(const Decimal &balance, const Decimal &apr)
     return Decimal::divideRounded(a * Decimal(100), balance, 1);
 }
 
+Decimal MinPmtPctCeiling(const Decimal &balance, const Decimal &apr)
+{
+    return std::max(Rule(Input::MinPmtPct).max, MinPmtPctFloor(balance, apr));
+}
+
+Decimal MinPmtPctHighest()
+{
+    return MinPmtPctFloor(Decimal::fromCents(1), Rule(Input::APR).min);
+}
+
 std::optional<QString> CheckPayoffInputs(const PayoffInputs &in, const Decimal &absoluteMinimumPayment)
 {
-    if (in.Balance > kBalanceMax)
-        return QStringLiteral("The Balance is too high (at most %1)").arg(boundText(kBalanceMax, 2));
-    if (in.Balance < Decimal(0))
-        return QStringLiteral("The Balance is too low (at least %1)").arg(boundText(Decimal(0), 2));
-    if (in.APR > kAprMax)
-        return QStringLiteral("The Annual Percentage Rate is too high (at most %1)").arg(boundText(kAprMax, 2));
-    if (in.APR < Decimal(0))
-        return QStringLiteral("The Annual Percentage Rate is too low (at least %1)").arg(boundText(Decimal(0), 2));
+    const InputRule &balance = Rule(Input::Balance);
+    const InputRule &apr = Rule(Input::APR);
+    if (in.Balance > balance.max)
+        return RangeRefusal(RangeMessageKind::BalanceTooHigh, balance.max);
+    if (in.Balance < balance.min)
+        return RangeRefusal(RangeMessageKind::BalanceTooLow, balance.min);
+    if (in.APR > apr.max)
+        return RangeRefusal(RangeMessageKind::APRTooHigh, apr.max);
+    if (in.APR < apr.min)
+        return RangeRefusal(RangeMessageKind::APRTooLow, apr.min);
     const Decimal floor = MinPmtPctFloor(in.Balance, in.APR);
     if (in.MinPmtPct < floor)
-        return QStringLiteral("The Minimum Payment Percent is too low (at least %1)").arg(boundText(floor, 1));
-    if (in.MinPmtPct > kPercentCeiling)
-        return QStringLiteral("The Minimum Payment Percent is too high (at most %1)").arg(boundText(kPercentCeiling, 1));
-    if (std::find(std::begin(ExtraMoneyChoices), std::end(ExtraMoneyChoices), in.ExtraMoney)
-        == std::end(ExtraMoneyChoices))
-        return QStringLiteral("The extra money must be one of 0, 5, 10, 15, 20, 25, 50 or 100");
-    if (absoluteMinimumPayment <= Decimal(0) || absoluteMinimumPayment > kBalanceMax)
-        return QStringLiteral("The smallest payment must lie above 0 and at most %1").arg(boundText(kBalanceMax, 2));
+        return RangeRefusal(RangeMessageKind::MinPmtPctTooLow, floor);
+    if (in.MinPmtPct > MinPmtPctHighest())
+        return RangeRefusal(RangeMessageKind::MinPmtPctTooHigh, MinPmtPctHighest());
+    if (!IsExtraMoneyChoice(in.ExtraMoney))
+        return QStringLiteral("The extra money must be one of ") + ExtraMoneyChoicesText();
+    if (absoluteMinimumPayment <= Decimal(0) || absoluteMinimumPayment > balance.max)
+        return QStringLiteral("The smallest payment must lie above 0 and at most %1").arg(balance.max.toFixedString(2));
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 // result texts of the window.
 
 #include "decimal.h"
+#include "inputrules.h"
 
 #include <QLocale>
 #include <QString>
@@ -25,17 +26,11 @@
 
 namespace calc {
 
-// The smallest payment of any month but the last, in currency units.
-inline const Decimal AbsoluteMinimumPayment{15};
-
-// The amounts the extra-money choice offers, in whole currency units.
-inline constexpr int ExtraMoneyChoices[] = {0, 5, 10, 15, 20, 25, 50, 100};
-
 struct PayoffInputs
 {
-    Decimal Balance{2100};         // currency units
-    Decimal APR = Decimal(179, 1); // annual percent
-    Decimal MinPmtPct = Decimal(25, 1); // percent of the month's balance
+    Decimal Balance = Rule(Input::Balance).designValue;     // currency units
+    Decimal APR = Rule(Input::APR).designValue;             // annual percent
+    Decimal MinPmtPct = Rule(Input::MinPmtPct).designValue; // percent of the month's balance
     int ExtraMoney = 0;            // whole currency units
     bool ConstantPayment = false;
 };
@@ -62,7 +57,7 @@ struct PayoffSummary
 };
 
 // Raised by CalculatePayoff for inputs it refuses; what() is a one-line
-// message for the user ("The Minimum Payment Percent is too low: ...").
+// message for the user (for a bound, RangeRefusal's wording).
 class PayoffError : public std::invalid_argument
 {
 public:
@@ -70,12 +65,23 @@ public:
 };
 
 // The lowest admitted minimum-payment percent for a balance and a rate
-// (a multiple of 0.1).
+// (a multiple of 0.1), from the smallest payment AbsoluteMinimumPayment.
 Decimal MinPmtPctFloor(const Decimal &balance, const Decimal &apr);
 
+// The percent field's upper bound for a balance and a rate: the input's own
+// bound, or the floor where the floor lies above it (a tiny balance at no
+// interest).
+Decimal MinPmtPctCeiling(const Decimal &balance, const Decimal &apr);
+
+// The highest percent the calculation admits: the highest floor of any
+// admitted balance and rate (the smallest payment over one cent). The window
+// raises its percent bound with the floor and keeps it raised, so any percent
+// up to this can reach the calculation.
+Decimal MinPmtPctHighest();
+
 // Why CalculatePayoff would refuse these inputs, or std::nullopt when it runs:
-// an APR outside 0 to 36, a balance above 50,000.00, a percent below the floor
-// or above 10^9, an extra amount that is negative or above 100.
+// a balance or an APR outside its input's bounds, a percent below the floor or
+// above MinPmtPctHighest, an extra amount that is not one of the choices.
 std::optional<QString> CheckPayoffInputs(const PayoffInputs &inputs,
                                          const Decimal &absoluteMinimumPayment = AbsoluteMinimumPayment);
 

@@ -1,7 +1,7 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
 #include "schedulecli.h"
 
-#include "report/reportpdf.h"
+#include "report/payoffreport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 #include "schedulecli.h"
 
 #include "calc/numbertext.h"
+#include "calc/schedulecolumns.h"
 
 #include <QStringBuilder>
 
@@ -47,25 +48,30 @@ QString money(const calc::Decimal &value)
     return jsonNumber(value, 2);
 }
 
-const std::array<QString, 6> kTitles = {QStringLiteral("Pmt"), QStringLiteral("Balance"),
-                                        QStringLiteral("Payment"), QStringLiteral("Interest"),
-                                        QStringLiteral("Principal"), QStringLiteral("New Balance")};
+constexpr std::size_t kColumns = calc::ScheduleColumns.size();
 
 } // namespace
 
 QString UsageText()
 {
+    using calc::Input;
+    using calc::Rule;
+    auto bounds = [](Input input) {
+        const calc::InputRule &rule = Rule(input);
+        return rule.min.normalized().toPlainString() + QStringLiteral(" to ") + rule.max.normalized().toPlainString();
+    };
+    auto design = [](Input input) { return Rule(input).designValue.normalized().toPlainString(); };
     return QStringLiteral(
         "Usage: orvanel-schedule [OPTION]...\n"
         "Print the month-by-month payoff schedule of a credit-card balance paid through\n"
         "its minimum payment, with the summary of the payoff.\n"
         "\n"
-        "  --balance AMOUNT       balance owed, 0 to 50000 (default 2100)\n"
-        "  --apr PERCENT          annual percentage rate, 0 to 36 (default 17.9)\n"
+        "  --balance AMOUNT       balance owed, %1 (default %2)\n"
+        "  --apr PERCENT          annual percentage rate, %3 (default %4)\n"
         "  --min-percent PERCENT  minimum payment as a percent of the balance, from the\n"
         "                         lowest admitted percent for the balance and rate up to\n"
-        "                         100 (default 2.5)\n"
-        "  --extra N              extra money every month: 0, 5, 10, 15, 20, 25, 50 or 100\n"
+        "                         %5 (default %6)\n"
+        "  --extra N              extra money every month: %7\n"
         "                         (default 0)\n"
         "  --constant             pay the first month's payment every month\n"
         "  --format FORMAT        table (default): the summary and the schedule in aligned\n"
@@ -82,7 +88,10 @@ QString UsageText()
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
-        "Bad input is refused with one line on standard error and exit status 2.\n");
+        "Bad input is refused with one line on standard error and exit status 2.\n")
+        .arg(bounds(Input::Balance), design(Input::Balance), bounds(Input::APR), design(Input::APR),
+             Rule(Input::MinPmtPct).max.normalized().toPlainString(), design(Input::MinPmtPct),
+             calc::ExtraMoneyChoicesText());
 }
 
 QString VersionText()
@@ -137,9 +146,8 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             else if (name == u"--extra") {
                 bool ok = false;
                 const int extra = v->trimmed().toInt(&ok);
-                if (!ok || std::find(std::begin(calc::ExtraMoneyChoices), std::end(calc::ExtraMoneyChoices), extra)
-                               == std::end(calc::ExtraMoneyChoices))
-                    return fail(QStringLiteral("The extra money \"%1\" is not one of 0, 5, 10, 15, 20, 25, 50 or 100").arg(*v));
+                if (!ok || !calc::IsExtraMoneyChoice(extra))
+                    return fail(QStringLiteral("The extra money \"%1\" is not one of %2").arg(*v, calc::ExtraMoneyChoicesText()));
                 o.inputs.ExtraMoney = extra;
             } else if (name == u"--format") {
                 if (*v == u"table")
@@ -180,11 +188,11 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
     }
 
     // The same bounds as the window's fields, checked in the window's order.
-    const calc::Decimal percentMax = std::max(calc::Decimal(100), calc::MinPmtPctFloor(o.inputs.Balance, o.inputs.APR));
     if (auto problem = calc::CheckPayoffInputs(o.inputs))
         return fail(*problem);
+    const calc::Decimal percentMax = calc::MinPmtPctCeiling(o.inputs.Balance, o.inputs.APR);
     if (o.inputs.MinPmtPct > percentMax)
-        return fail(QStringLiteral("The Minimum Payment Percent is too high (at most %1)").arg(percentMax.toFixedString(1)));
+        return fail(calc::RangeRefusal(calc::RangeMessageKind::MinPmtPctTooHigh, percentMax));
     return ParseResult{o, {}};
 }
 
@@ -213,31 +221,31 @@ QString RenderTable(const Options &options, const Schedule &schedule)
     if (schedule.rows.empty())
         return out;
 
-    std::vector<std::array<QString, 6>> cells;
+    std::array<QString, kColumns> titles, formats;
+    std::array<qsizetype, kColumns> width{};
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        titles[c] = QString::fromLatin1(calc::ScheduleColumns[c].title);
+        formats[c] = QString::fromLatin1(calc::ScheduleColumns[c].displayFormat);
+        width[c] = titles[c].size();
+    }
+    std::vector<std::array<QString, kColumns>> cells;
     cells.reserve(schedule.rows.size());
-    std::array<qsizetype, 6> width{};
-    for (std::size_t c = 0; c < kTitles.size(); ++c)
-        width[c] = kTitles[c].size();
-    const QString amount = QStringLiteral("#,###,##0.00");
     for (const calc::ScheduleRow &r : schedule.rows) {
-        std::array<QString, 6> row = {calc::FormatPattern(calc::Decimal(r.Pmt), u"#,##0", locale),
-                                      calc::FormatPattern(r.Balance, amount, locale),
-                                      calc::FormatPattern(r.Payment, amount, locale),
-                                      calc::FormatPattern(r.Interest, amount, locale),
-                                      calc::FormatPattern(r.Principal, amount, locale),
-                                      calc::FormatPattern(r.NewBalance, amount, locale)};
-        for (std::size_t c = 0; c < row.size(); ++c)
+        std::array<QString, kColumns> row;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            row[c] = calc::FormatPattern(calc::ScheduleValue(r, calc::ScheduleColumns[c].field), formats[c], locale);
             width[c] = std::max(width[c], row[c].size());
+        }
         cells.push_back(std::move(row));
     }
-    auto line = [&](const std::array<QString, 6> &row) {
+    auto line = [&](const std::array<QString, kColumns> &row) {
         QString l;
         for (std::size_t c = 0; c < row.size(); ++c)
             l += (c ? QStringLiteral("  ") : QString()) + row[c].rightJustified(width[c]);
         return l + u'\n';
     };
     out += u'\n';
-    out += line(kTitles);
+    out += line(titles);
     for (const auto &row : cells)
         out += line(row);
     return out;
@@ -245,11 +253,19 @@ QString RenderTable(const Options &options, const Schedule &schedule)
 
 QString RenderCsv(const Schedule &schedule)
 {
-    QString out = QStringLiteral("Pmt,Balance,Payment,Interest,Principal,NewBalance\n");
+    QString out;
+    for (std::size_t c = 0; c < kColumns; ++c)
+        out += (c ? QStringLiteral(",") : QString()) + QLatin1String(calc::ScheduleColumns[c].fieldName);
+    out += u'\n';
     for (const calc::ScheduleRow &r : schedule.rows) {
-        out += QString::number(r.Pmt) % u',' % r.Balance.toFixedString(2) % u',' % r.Payment.toFixedString(2)
-             % u',' % r.Interest.toFixedString(2) % u',' % r.Principal.toFixedString(2) % u','
-             % r.NewBalance.toFixedString(2) % u'\n';
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            const calc::ScheduleField field = calc::ScheduleColumns[c].field;
+            if (c)
+                out += u',';
+            out += field == calc::ScheduleField::Pmt ? QString::number(r.Pmt)
+                                                     : calc::ScheduleValue(r, field).toFixedString(2);
+        }
+        out += u'\n';
     }
     return out;
 }

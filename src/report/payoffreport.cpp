@@ -1,5 +1,7 @@
 #include "report/payoffreport.h"
 
+#include "appinfo/appfonts.h"
+
 #include "calc/numbertext.h"
 
 #include <QFile>
@@ -40,16 +42,7 @@ QFont FontOf(const ReportElement &element)
 
 void EnsureReportFonts()
 {
-    static bool done = false;
-    if (done || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    done = true;
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        return;
-    for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QString::fromLatin1(file)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    }
+    appfonts::registerTahoma();
 }
 
 PayoffReport::PayoffReport(const QString &copyrightNotice)
@@ -270,13 +263,6 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
     painter.end();
     m_pageCount = page;
     return true;
-}
-
-bool RenderReport(QPagedPaintDevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
-                  const GenerateOptions &options, QString *error)
-{
-    PayoffReport report;
-    return report.generate(device, ReportInput{fields, &rows, options}, error);
 }
 
 QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)

@@ -90,7 +90,6 @@ public:
     // (or PDF output when there is none), US Letter portrait, the template's
     // margins. Choices made in the print dialog stay here for the run.
     QPrinter &printer();
-    bool hasPrinter() const { return m_printer != nullptr; }
 
     // The template's own margins in inches (left, top, right, bottom).
     QMarginsF templateMarginsInch() const;
@@ -107,10 +106,6 @@ private:
     double m_pxPerMmY = 1;
     std::unique_ptr<QPrinter> m_printer;
 };
-
-// The whole report onto a paged device with the margins it has in effect.
-bool RenderReport(QPagedPaintDevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
-                  const GenerateOptions &options = {}, QString *error = nullptr);
 
 // The margins a report written without a window uses: the default printer's
 // unprintable margins when there is a printer, the template's otherwise

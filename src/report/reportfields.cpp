@@ -1,6 +1,7 @@
 #include "report/reportfields.h"
 
 #include "calc/numbertext.h"
+#include "calc/schedulecolumns.h"
 
 namespace report {
 
@@ -142,18 +143,13 @@ QString FieldText(const ReportValue &value, FieldType type, const QString &forma
 
 ReportValue RowFieldValue(const calc::ScheduleRow &row, const QString &name)
 {
-    if (name == QLatin1String("Pmt"))
-        return qint32(row.Pmt);
-    if (name == QLatin1String("Balance"))
-        return row.Balance.toDouble();
-    if (name == QLatin1String("Payment"))
-        return row.Payment.toDouble();
-    if (name == QLatin1String("Interest"))
-        return row.Interest.toDouble();
-    if (name == QLatin1String("Principal"))
-        return row.Principal.toDouble();
-    if (name == QLatin1String("NewBalance"))
-        return row.NewBalance.toDouble();
+    for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+        if (name != QLatin1String(column.fieldName))
+            continue;
+        if (column.field == calc::ScheduleField::Pmt)
+            return qint32(row.Pmt);
+        return calc::ScheduleValue(row, column.field).toDouble();
+    }
     return {};
 }
 

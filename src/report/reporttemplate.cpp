@@ -1,5 +1,9 @@
 #include "report/reporttemplate.h"
 
+#include "appinfo/applicationinfo.h"
+#include "calc/schedulecolumns.h"
+
+#include <iterator>
 #include <optional>
 
 namespace report {
@@ -152,46 +156,41 @@ ReportBand HeaderBand()
 {
     ReportBand band{QStringLiteral("ppHeaderBand1"), 41.804, {}};
     AddBanner(band, "ppImage1", "ppDBText12", "ppLine4");
+    // The schedule's column titles, over their columns.
     struct Title
     {
-        const char *name;
-        const char *text;
         double left;
         double width;
     };
-    const Title titles[] = {
-        {"ppLabel1", "Pmt", 36.513, 13.229},         {"ppLabel2", "Balance", 52.913, 19.050},
-        {"ppLabel3", "Payment", 74.077, 19.050},     {"ppLabel4", "Interest", 96.831, 19.050},
-        {"ppLabel5", "Principal", 118.791, 19.050},  {"ppLabel6", "New Balance", 143.933, 19.845},
-    };
-    for (const Title &title : titles)
-        band.elements.push_back(Label(title.name, QString::fromLatin1(title.text),
-                                      {title.left, 37.826, title.width, 3.969}, Arial, 9, Qt::AlignRight, true));
+    const Title titles[] = {{36.513, 13.229}, {52.913, 19.050}, {74.077, 19.050},
+                            {96.831, 19.050}, {118.791, 19.050}, {143.933, 19.845}};
+    static_assert(std::size(titles) == calc::ScheduleColumns.size());
+    for (std::size_t i = 0; i < std::size(titles); ++i)
+        band.elements.push_back(Label(QStringLiteral("ppLabel%1").arg(i + 1).toLatin1().constData(),
+                                      QString::fromLatin1(calc::ScheduleColumns[i].title),
+                                      {titles[i].left, 37.826, titles[i].width, 3.969}, Arial, 9, Qt::AlignRight,
+                                      true));
     return band;
 }
 
 ReportBand DetailBand()
 {
     ReportBand band{QStringLiteral("ppDetailBand1"), 5.292, {}};
-    struct Column
+    // The schedule's columns, each a field of the current row in its report format.
+    struct Place
     {
-        const char *name;
-        const char *field;
         double left;
         double width;
-        const char *format;
     };
-    const Column columns[] = {
-        {"ppDBText1", "Pmt", 36.511, 13.229, ""},
-        {"ppDBText2", "Balance", 52.116, 19.845, "#,0.00;(#,0.00)"},
-        {"ppDBText3", "Payment", 73.280, 19.845, "#,0.00;(#,0.00)"},
-        {"ppDBText4", "Interest", 96.034, 19.845, "#,0.00;(#,0.00)"},
-        {"ppDBText5", "Principal", 117.995, 19.845, "#,0.00;(#,0.00)"},
-        {"ppDBText6", "NewBalance", 143.908, 19.845, "#,0.00;(#,0.00)"},
-    };
-    for (const Column &column : columns)
-        band.elements.push_back(Field(column.name, FieldSourceKind::ScheduleRow, column.field, column.format,
-                                      {column.left, 1.323, column.width, 3.969}, Arial, 9));
+    const Place places[] = {{36.511, 13.229}, {52.116, 19.845}, {73.280, 19.845},
+                            {96.034, 19.845}, {117.995, 19.845}, {143.908, 19.845}};
+    static_assert(std::size(places) == calc::ScheduleColumns.size());
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const calc::ScheduleColumn &column = calc::ScheduleColumns[i];
+        band.elements.push_back(Field(QStringLiteral("ppDBText%1").arg(i + 1).toLatin1().constData(),
+                                      FieldSourceKind::ScheduleRow, column.fieldName, column.reportFormat,
+                                      {places[i].left, 1.323, places[i].width, 3.969}, Arial, 9));
+    }
     return band;
 }
 
@@ -243,7 +242,7 @@ const ReportElement *ReportTemplate::find(const QString &elementName) const
 
 QString DefaultCopyrightNotice()
 {
-    return QStringLiteral("Copyright \u00A9 2026 Example Software. All rights reserved.");
+    return ApplicationInfo::Copyright();
 }
 
 ReportTemplate MakeReport1(const QString &copyrightNotice)

@@ -7,7 +7,7 @@
 // from the band's top-left corner (whose left edge lies on the page's left
 // margin), a font, an alignment, and what it shows (a fixed text, a field with
 // its display format, the date, the page number, a rule, a rectangle, the logo
-// or the pie). ReportPainter paints any template; nothing else in the report
+// or the pie). PayoffReport paints any template; nothing else in the report
 // places drawing by hand.
 
 #include "report/reportfields.h"

@@ -1,6 +1,8 @@
 #include "mainwindowlayout.h"
 
 #include "anchoredpanel.h"
+#include "appinfo/applicationinfo.h"
+#include "calc/inputrules.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "schedulegrid.h"
@@ -20,8 +22,6 @@ namespace MainWindowLayout {
 
 namespace {
 
-const QString StatusNotice = QStringLiteral("Copyright \u00A9 2026 Example Software. All rights reserved.");
-
 QLabel *makeText(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
                  Qt::Alignment alignment)
 {
@@ -34,31 +34,31 @@ QLabel *makeText(QWidget *parent, const char *name, const QString &text, const Q
     return label;
 }
 
-NumericEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry, const QString &format,
-                      long double max, long double value)
+// A value's field and slider, with the bounds, format, steps and design
+// value of its input.
+NumericEdit *makeEdit(QWidget *parent, const calc::InputRule &rule, const QRect &geometry)
 {
     auto *edit = new NumericEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    edit->setObjectName(QStringLiteral("edt") + QLatin1String(rule.name));
     edit->setGeometry(geometry);
-    edit->setDisplayFormat(format);
-    edit->setMax(max);
-    edit->setMin(0);
-    edit->setValue(value);
+    edit->setDisplayFormat(QString::fromLatin1(rule.displayFormat));
+    edit->setMax(rule.max.toLongDouble());
+    edit->setMin(rule.min.toLongDouble());
+    edit->setValue(rule.designValue.toLongDouble());
     return edit;
 }
 
-TrackBar *makeSlider(QWidget *parent, const char *name, int top, int max, int pageStep, int tickStep,
-                     int position)
+TrackBar *makeSlider(QWidget *parent, const calc::InputRule &rule, int top)
 {
     auto *bar = new TrackBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
+    bar->setObjectName(QStringLiteral("trk") + QLatin1String(rule.name));
     bar->setGeometry(223, top, 440, 35);
-    bar->setRange(0, max);
+    bar->setRange(0, rule.sliderMax);
     bar->setSingleStep(1);
-    bar->setPageStep(pageStep);
-    bar->setTickStep(tickStep);
+    bar->setPageStep(rule.pageStep);
+    bar->setTickStep(rule.tickStep);
     bar->setTrackOffset(24);
-    bar->setPosition(position);
+    bar->setPosition(rule.sliderPosition(rule.designValue));
     return bar;
 }
 
@@ -97,7 +97,7 @@ void setupUi(TfrmMinPmt &w)
     w.RzStatusBar1->setFixedHeight(StatusBarHeight);
     w.RzStatusBar1->setSizeGripEnabled(false);
     w.RzStatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
-    w.RzStatusPane1 = new QLabel(StatusNotice, w.RzStatusBar1);
+    w.RzStatusPane1 = new QLabel(ApplicationInfo::Copyright(), w.RzStatusBar1);
     w.RzStatusPane1->setObjectName(QStringLiteral("RzStatusPane1"));
     w.RzStatusBar1->addWidget(w.RzStatusPane1);
     w.setStatusBar(w.RzStatusBar1);
@@ -127,21 +127,19 @@ void setupUi(TfrmMinPmt &w)
 
     // The three linked value inputs.
     w.txtBalance = makeText(p, "txtBalance", QStringLiteral("Balance:"), QRect(95, 19, 45, 17), Qt::AlignRight);
-    w.edtBalance = makeEdit(p, "edtBalance", QRect(143, 15, 69, 21), QStringLiteral("#,##0.00;(#,##0.00)"),
-                            50000.0L, 2100.0L);
-    w.trkBalance = makeSlider(p, "trkBalance", 1, 50000, 100, 5000, 2100);
+    w.edtBalance = makeEdit(p, calc::Rule(calc::Input::Balance), QRect(143, 15, 69, 21));
+    w.trkBalance = makeSlider(p, calc::Rule(calc::Input::Balance), 1);
 
     w.txtAPR = makeText(p, "txtAPR", QStringLiteral("Annual Percentage Rate:"), QRect(15, 62, 125, 17),
                         Qt::AlignRight);
-    w.edtAPR = makeEdit(p, "edtAPR", QRect(143, 58, 69, 21), QStringLiteral("#,##0.00;(#,##0.00)"), 36.0L, 17.9L);
-    w.trkAPR = makeSlider(p, "trkAPR", 44, 3600, 100, 400, 1790);
+    w.edtAPR = makeEdit(p, calc::Rule(calc::Input::APR), QRect(143, 58, 69, 21));
+    w.trkAPR = makeSlider(p, calc::Rule(calc::Input::APR), 44);
 
     w.txtMinPmtPct = makeText(p, "txtMinPmtPct", QStringLiteral("Minimum Payment Percent:"),
                               QRect(7, 103, 133, 17), Qt::AlignRight);
-    w.edtMinPmtPct = makeEdit(p, "edtMinPmtPct", QRect(146, 99, 69, 21), QStringLiteral("#,##0.0;(#,##0.0)"),
-                              100.0L, 2.5L);
+    w.edtMinPmtPct = makeEdit(p, calc::Rule(calc::Input::MinPmtPct), QRect(146, 99, 69, 21));
     w.edtMinPmtPct->setRangeTest(true);
-    w.trkMinPmtPct = makeSlider(p, "trkMinPmtPct", 85, 120, 10, 20, 25);
+    w.trkMinPmtPct = makeSlider(p, calc::Rule(calc::Input::MinPmtPct), 85);
 
     // Extra money and constant payment.
     w.txtExtraMoney = makeText(p, "txtExtraMoney", QStringLiteral("Extra Money Each Month:"),

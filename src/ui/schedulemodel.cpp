@@ -1,11 +1,7 @@
 #include "schedulemodel.h"
 
 #include "calc/numbertext.h"
-
-namespace {
-const QString PmtFormat = QStringLiteral("#,##0");
-const QString AmountFormat = QStringLiteral("#,###,##0.00");
-} // namespace
+#include "calc/schedulecolumns.h"
 
 ScheduleModel::ScheduleModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -21,38 +17,25 @@ int ScheduleModel::columnCount(const QModelIndex &parent) const
 
 QString ScheduleModel::displayFormat(int column)
 {
-    return column == PmtColumn ? PmtFormat : AmountFormat;
+    if (column < 0 || column >= ColumnCount)
+        return {};
+    return QString::fromLatin1(calc::ScheduleColumns[std::size_t(column)].displayFormat);
 }
 
 QString ScheduleModel::fieldName(int column)
 {
-    static const char *const names[ColumnCount] = {"Pmt", "Balance", "Payment", "Interest",
-                                                   "Principal", "NewBalance"};
     if (column < 0 || column >= ColumnCount)
         return {};
-    return QString::fromLatin1(names[column]);
+    return QString::fromLatin1(calc::ScheduleColumns[std::size_t(column)].fieldName);
 }
 
 QString ScheduleModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= ColumnCount)
         return {};
-    const calc::ScheduleRow &r = m_rows[std::size_t(row)];
-    switch (column) {
-    case PmtColumn:
-        return calc::FormatPattern(calc::Decimal(r.Pmt), PmtFormat, m_locale);
-    case BalanceColumn:
-        return calc::FormatPattern(r.Balance, AmountFormat, m_locale);
-    case PaymentColumn:
-        return calc::FormatPattern(r.Payment, AmountFormat, m_locale);
-    case InterestColumn:
-        return calc::FormatPattern(r.Interest, AmountFormat, m_locale);
-    case PrincipalColumn:
-        return calc::FormatPattern(r.Principal, AmountFormat, m_locale);
-    case NewBalanceColumn:
-        return calc::FormatPattern(r.NewBalance, AmountFormat, m_locale);
-    }
-    return {};
+    const calc::ScheduleColumn &c = calc::ScheduleColumns[std::size_t(column)];
+    return calc::FormatPattern(calc::ScheduleValue(m_rows[std::size_t(row)], c.field),
+                               QString::fromLatin1(c.displayFormat), m_locale);
 }
 
 QVariant ScheduleModel::data(const QModelIndex &index, int role) const
@@ -77,7 +60,7 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
         if (section < 0 || section >= ColumnCount)
             return {};
         if (role == Qt::DisplayRole)
-            return section == NewBalanceColumn ? QStringLiteral("New Balance") : fieldName(section);
+            return QString::fromLatin1(calc::ScheduleColumns[std::size_t(section)].title);
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};

@@ -24,6 +24,7 @@ class ScheduleModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The schedule's columns, in their order (calc::ScheduleColumns).
     enum Column { PmtColumn, BalanceColumn, PaymentColumn, InterestColumn, PrincipalColumn,
                   NewBalanceColumn, ColumnCount };
 

@@ -1,12 +1,12 @@
 #include "tfrmminpmt.h"
 
 #include "anchoredpanel.h"
-#include "app/applicationinfo.h"
-#include "app/formstate.h"
-#include "app/inistore.h"
-#include "app/minpmtproperties.h"
-#include "app/propertystore.h"
-#include "app/tfrmabout.h"
+#include "appinfo/applicationinfo.h"
+#include "settings/formstate.h"
+#include "settings/inistore.h"
+#include "minpmtproperties.h"
+#include "settings/propertystore.h"
+#include "about/tfrmabout.h"
 #include "calc/numbertext.h"
 #include "mainwindowlayout.h"
 #include "numericedit.h"
@@ -32,15 +32,6 @@
 #include <QStatusBar>
 
 namespace {
-
-const char *const RangeMessageFirstLines[6] = {
-    "The Balance is too high",
-    "The Balance is too low",
-    "The Annual Percentage Rate is too high",
-    "The Annual Percentage Rate is too low",
-    "The Minimum Payment Percent is too high",
-    "The Minimum Payment Percent is too low",
-};
 
 QString dialogTitle(QMessageBox::Icon type)
 {
@@ -81,23 +72,15 @@ protected:
     }
 };
 
-calc::Decimal::Mantissa pow10(int n)
-{
-    calc::Decimal::Mantissa p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 } // namespace
 
 TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
     : QMainWindow(parent), m_locale(QLocale()), m_settings(settings)
 {
     MainWindowLayout::setupUi(*this);
-    m_pairs[0] = {edtBalance, trkBalance, txtBalance, QStringLiteral("Balance"), 0, 0};
-    m_pairs[1] = {edtAPR, trkAPR, txtAPR, QStringLiteral("Annual Percentage Rate"), 2, 2};
-    m_pairs[2] = {edtMinPmtPct, trkMinPmtPct, txtMinPmtPct, QStringLiteral("Minimum Payment Percent"), 1, 4};
+    m_pairs[0] = {edtBalance, trkBalance, txtBalance, &calc::Rule(calc::Input::Balance)};
+    m_pairs[1] = {edtAPR, trkAPR, txtAPR, &calc::Rule(calc::Input::APR)};
+    m_pairs[2] = {edtMinPmtPct, trkMinPmtPct, txtMinPmtPct, &calc::Rule(calc::Input::MinPmtPct)};
     for (const Pair &p : m_pairs)
         p.edit->setNumberLocale(m_locale);
     ClientDataSet1->setNumberLocale(m_locale);
@@ -126,36 +109,25 @@ void TfrmMinPmt::connectHandlers()
     connect(About2, &QAction::triggered, this, &TfrmMinPmt::About2Click);
     connect(RzPanel2, &AnchoredPanel::resized, this, &TfrmMinPmt::RzPanel2Resize);
 
-    connect(edtBalance, &NumericEdit::changed, this, &TfrmMinPmt::edtBalanceChange);
-    connect(edtAPR, &NumericEdit::changed, this, &TfrmMinPmt::edtAPRChange);
-    connect(edtMinPmtPct, &NumericEdit::changed, this, &TfrmMinPmt::edtMinPmtPctChange);
-    connect(edtBalance, &NumericEdit::entered, this, &TfrmMinPmt::edtBalanceEnter);
-    connect(edtAPR, &NumericEdit::entered, this, &TfrmMinPmt::edtAPREnter);
-    connect(edtMinPmtPct, &NumericEdit::entered, this, &TfrmMinPmt::edtMinPmtPctEnter);
-
-    connect(trkBalance, &TrackBar::changed, this, &TfrmMinPmt::trkBalanceChange);
-    connect(trkAPR, &TrackBar::changed, this, &TfrmMinPmt::trkAPRChange);
-    connect(trkMinPmtPct, &TrackBar::changed, this, &TfrmMinPmt::trkMinPmtPctChange);
-    connect(trkBalance, &TrackBar::keyDown, this, &TfrmMinPmt::trkBalanceKeyDown);
-    connect(trkAPR, &TrackBar::keyDown, this, &TfrmMinPmt::trkAPRKeyDown);
-    connect(trkMinPmtPct, &TrackBar::keyDown, this, &TfrmMinPmt::trkMinPmtPctKeyDown);
-    connect(trkBalance, &TrackBar::keyUp, this, &TfrmMinPmt::trkBalanceKeyUp);
-    connect(trkAPR, &TrackBar::keyUp, this, &TfrmMinPmt::trkAPRKeyUp);
-    connect(trkMinPmtPct, &TrackBar::keyUp, this, &TfrmMinPmt::trkMinPmtPctKeyUp);
-    connect(trkBalance, &TrackBar::mouseDown, this, &TfrmMinPmt::trkBalanceMouseDown);
-    connect(trkAPR, &TrackBar::mouseDown, this, &TfrmMinPmt::trkAPRMouseDown);
-    connect(trkMinPmtPct, &TrackBar::mouseDown, this, &TfrmMinPmt::trkMinPmtPctMouseDown);
-    connect(trkBalance, &TrackBar::mouseUp, this, &TfrmMinPmt::trkBalanceMouseUp);
-    connect(trkAPR, &TrackBar::mouseUp, this, &TfrmMinPmt::trkAPRMouseUp);
-    connect(trkMinPmtPct, &TrackBar::mouseUp, this, &TfrmMinPmt::trkMinPmtPctMouseUp);
-
-    using namespace std::placeholders;
-    trkBalance->setDrawTickHandler(std::bind(&TfrmMinPmt::trkBalanceDrawTick, this, _1, _2, _3, _4));
-    trkAPR->setDrawTickHandler(std::bind(&TfrmMinPmt::trkAPRDrawTick, this, _1, _2, _3, _4));
-    trkMinPmtPct->setDrawTickHandler(std::bind(&TfrmMinPmt::trkMinPmtPctDrawTick, this, _1, _2, _3, _4));
-    trkBalance->setDrawTrackHandler(std::bind(&TfrmMinPmt::trkBalanceDrawTrack, this, _1, _2, _3));
-    trkAPR->setDrawTrackHandler(std::bind(&TfrmMinPmt::trkAPRDrawTrack, this, _1, _2, _3));
-    trkMinPmtPct->setDrawTrackHandler(std::bind(&TfrmMinPmt::trkMinPmtPctDrawTrack, this, _1, _2, _3));
+    // Each input with its slider: the same handlers, told which pair.
+    for (const Pair &pair : m_pairs) {
+        const Pair *p = &pair;
+        connect(p->edit, &NumericEdit::changed, this, [this, p] { inputChanged(*p); });
+        connect(p->edit, &NumericEdit::entered, this, [this, p] { inputEntered(*p); });
+        connect(p->bar, &TrackBar::changed, this, [this, p] { sliderMoved(*p); });
+        // Pressing a key or the mouse on a slider blanks the results while it
+        // moves; the release recalculates.
+        connect(p->bar, &TrackBar::keyDown, this, &TfrmMinPmt::ClearResults);
+        connect(p->bar, &TrackBar::mouseDown, this, &TfrmMinPmt::ClearResults);
+        connect(p->bar, &TrackBar::keyUp, this, &TfrmMinPmt::Recalculate);
+        connect(p->bar, &TrackBar::mouseUp, this, &TfrmMinPmt::Recalculate);
+        p->bar->setDrawTickHandler([this, p](TrackBar &bar, QPainter &canvas, QPoint location, int index) {
+            drawTick(*p, bar, canvas, location, index);
+        });
+        p->bar->setDrawTrackHandler([](TrackBar &bar, QPainter &canvas, const QRect &bounds) {
+            sliderscale::drawGroove(canvas, bounds, bar.palette());
+        });
+    }
 
     connect(rgpExtraMoney, &RadioGroup::itemIndexChanged, this, &TfrmMinPmt::rgpExtraMoneyClick);
     // toggled, not clicked: a tick set by the program recalculates too.
@@ -253,7 +225,7 @@ void TfrmMinPmt::openCalculator(const Pair &p)
 
 void TfrmMinPmt::FormCreate()
 {
-    m_AbsoluteMinimumPayment = calc::Decimal(15);
+    m_AbsoluteMinimumPayment = calc::AbsoluteMinimumPayment;
     // The schedule table starts empty and open.
     ClientDataSet1->clear();
     // The remembered values run the inputs' change handlers.
@@ -456,16 +428,14 @@ int TfrmMinPmt::MessageDlg(const QString &msg, QMessageBox::Icon dlgType, QMessa
     return box.exec();
 }
 
-void TfrmMinPmt::ShowRangeMessage(quint8 kind)
+void TfrmMinPmt::ShowRangeMessage(calc::RangeMessageKind kind)
 {
-    if (kind > 5)
-        return;
     QApplication::beep();
-    const QString msg = QString::fromLatin1(RangeMessageFirstLines[kind]) + QStringLiteral("\r\n")
+    const QString msg = calc::RangeMessageFirstLine(kind) + QStringLiteral("\r\n")
         + QStringLiteral(" and will be adjusted automatically.");
     MessageDlg(msg, QMessageBox::Critical, QMessageBox::Ok, 0);
-    NumericEdit *edit = m_pairs[kind / 2].edit;
-    edit->setValue(kind % 2 == 0 ? edit->max() : edit->min());
+    NumericEdit *edit = m_pairs[int(calc::RuleOf(kind).input)].edit;
+    edit->setValue(calc::IsTooHigh(kind) ? edit->max() : edit->min());
 }
 
 // ---------------------------------------------------------------- calculation
@@ -481,7 +451,7 @@ void TfrmMinPmt::Recalculate()
     // 1-2: the percent floor, and a percent below it raised with a message.
     UpdateMinPmtPctFloor();
     if (edtMinPmtPct->value() < edtMinPmtPct->min()) {
-        ShowRangeMessage(5);
+        ShowRangeMessage(calc::RangeMessageKind::MinPmtPctTooLow);
         QCoreApplication::processEvents();
     }
     // 3-4: the inputs.
@@ -508,8 +478,6 @@ void TfrmMinPmt::Recalculate()
         // Inputs the calculation refuses (the window's own corrections keep
         // them out): no stale results stay on screen, and the user is told.
         ClearResults();
-        m_lastSummary.reset();
-        updateAccessibleNames();
         MessageDlg(QString::fromUtf8(error.what()), QMessageBox::Critical, QMessageBox::Ok, 0);
         ++m_recalculationCount;
         emit recalculated();
@@ -584,37 +552,22 @@ void TfrmMinPmt::setNumberLocale(const QLocale &locale)
 
 int TfrmMinPmt::sliderPositionFor(const calc::Decimal &value, int scale, int lowest, int highest)
 {
-    const calc::Decimal scaled = value * calc::Decimal(pow10(scale), 0);
-    if (scaled <= calc::Decimal(lowest))
-        return lowest;
-    if (scaled >= calc::Decimal(highest))
-        return highest;
-    // Round to an integer, halves to the even neighbour.
-    const calc::Decimal::Mantissa unit = pow10(scaled.scale());
-    const calc::Decimal::Mantissa units = scaled.units();
-    calc::Decimal::Mantissa whole = units / unit;
-    calc::Decimal::Mantissa rest = units % unit;
-    if (rest < 0) {
-        rest += unit;
-        whole -= 1;
-    }
-    const calc::Decimal::Mantissa twice = rest * 2;
-    if (twice > unit || (twice == unit && whole % 2 != 0))
-        whole += 1;
-    return int(whole);
+    return calc::SliderPosition(value, scale, lowest, highest);
 }
 
 void TfrmMinPmt::inputChanged(const Pair &p)
 {
     if (p.edit == edtMinPmtPct)
         UpdateMinPmtPctFloor();
+    const calc::RangeMessageKind tooHigh = p.rule->tooHigh;
     if (p.edit->value() > p.edit->max())
-        ShowRangeMessage(p.tooHighKind);
+        ShowRangeMessage(tooHigh);
     if (p.edit->value() < p.edit->min())
-        ShowRangeMessage(quint8(p.tooHighKind + 1));
+        ShowRangeMessage(calc::RangeMessageKind(quint8(tooHigh) + 1));
     {
         const QSignalBlocker blocker(p.bar);
-        p.bar->setPosition(sliderPositionFor(p.edit->decimalValue(), p.scale, p.bar->minimum(), p.bar->maximum()));
+        p.bar->setPosition(
+            sliderPositionFor(p.edit->decimalValue(), p.rule->sliderScale, p.bar->minimum(), p.bar->maximum()));
     }
     updateAccessibleNames();
     Recalculate();
@@ -632,7 +585,7 @@ void TfrmMinPmt::sliderMoved(const Pair &p)
 {
     {
         const QSignalBlocker blocker(p.edit);
-        p.edit->setValue(calc::Decimal(p.bar->position(), p.scale).toLongDouble());
+        p.edit->setValue(p.rule->valueAtPosition(p.bar->position()).toLongDouble());
     }
     updateAccessibleNames();
 }
@@ -665,19 +618,26 @@ void TfrmMinPmt::cbxConstantPaymentClick() { Recalculate(); }
 
 // ---------------------------------------------------------------- slider painting
 
+// The scale label of a tick: "5k" under the balance, "36%" under the rate.
+void TfrmMinPmt::drawTick(const Pair &p, TrackBar &bar, QPainter &canvas, QPoint location, int index)
+{
+    sliderscale::drawTickLabel(canvas, location, bar.trackOffset(),
+                               sliderscale::tickLabelText(index, p.rule->tickLabelDivisor, p.rule->tickLabelSuffix));
+}
+
 void TfrmMinPmt::trkBalanceDrawTick(TrackBar &bar, QPainter &canvas, QPoint location, int index)
 {
-    sliderscale::drawTickLabel(canvas, location, bar.trackOffset(), sliderscale::tickLabelText(index, 1000, u"k"));
+    drawTick(m_pairs[0], bar, canvas, location, index);
 }
 
 void TfrmMinPmt::trkAPRDrawTick(TrackBar &bar, QPainter &canvas, QPoint location, int index)
 {
-    sliderscale::drawTickLabel(canvas, location, bar.trackOffset(), sliderscale::tickLabelText(index, 100, u"%"));
+    drawTick(m_pairs[1], bar, canvas, location, index);
 }
 
 void TfrmMinPmt::trkMinPmtPctDrawTick(TrackBar &bar, QPainter &canvas, QPoint location, int index)
 {
-    sliderscale::drawTickLabel(canvas, location, bar.trackOffset(), sliderscale::tickLabelText(index, 10, u"%"));
+    drawTick(m_pairs[2], bar, canvas, location, index);
 }
 
 void TfrmMinPmt::trkBalanceDrawTrack(TrackBar &bar, QPainter &canvas, const QRect &bounds)
@@ -701,9 +661,10 @@ void TfrmMinPmt::trkMinPmtPctDrawTrack(TrackBar &bar, QPainter &canvas, const QR
 void TfrmMinPmt::updateAccessibleNames()
 {
     for (const Pair &p : m_pairs) {
-        const QString name = p.name + QStringLiteral(": ") + p.edit->text();
+        const QString caption = QString::fromLatin1(p.rule->caption);
+        const QString name = caption + QStringLiteral(": ") + p.edit->text();
         p.edit->setAccessibleName(name);
-        p.bar->setAccessibleName(p.name + QStringLiteral(" slider: ") + p.edit->text());
+        p.bar->setAccessibleName(caption + QStringLiteral(" slider: ") + p.edit->text());
         p.caption->setAccessibleName(name);
     }
     const std::pair<QLabel *, QLabel *> results[] = {

@@ -117,8 +117,9 @@ public:
     void Recalculate();
     void ClearResults();
     void UpdateMinPmtPctFloor();
-    // kind 0/1: balance too high/low, 2/3: rate, 4/5: minimum payment percent.
-    void ShowRangeMessage(quint8 kind);
+    // Beeps, shows the range message of `kind` and corrects its input to the
+    // bound it crossed.
+    void ShowRangeMessage(calc::RangeMessageKind kind);
     void FitNewBalanceColumn();
 
     // The printed report, created by the first Print command; and its
@@ -197,7 +198,7 @@ public slots:
     void rgpExtraMoneyClick();
     void cbxConstantPaymentClick();
     void RzDBGrid1Resize();
-    // The Print button; the printed report fills this in.
+    // The Print button: the report in its modal preview.
     void RzBitBtn1Click();
 
 public:
@@ -221,16 +222,13 @@ protected:
 
 private:
     // One linked value: the input, its slider, the caption that takes the
-    // focus, slider units per input unit as a power of ten, and the kind of
-    // its too-high range message (too low is the next kind).
+    // focus, and the input's rules (bounds, slider scale, range messages).
     struct Pair
     {
         NumericEdit *edit = nullptr;
         TrackBar *bar = nullptr;
         QLabel *caption = nullptr;
-        QString name;
-        int scale = 0;
-        quint8 tooHighKind = 0;
+        const calc::InputRule *rule = nullptr;
     };
     void inputChanged(const Pair &p);
     void inputEntered(const Pair &p);
@@ -238,6 +236,7 @@ private:
     void connectHandlers();
     void setupKeyboard();
     void openCalculator(const Pair &p);
+    void drawTick(const Pair &p, TrackBar &bar, QPainter &canvas, QPoint location, int index);
     void showSummaryTexts();
     void updateAccessibleNames();
     void applyMinimumOuterSize();

@@ -3,7 +3,7 @@
 // while it is open and the focus back on the balance caption afterwards.
 #include "reportfixture.h"
 
-#include "app/applicationinfo.h"
+#include "appinfo/applicationinfo.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "report/reportpreview.h"

@@ -8,7 +8,7 @@
 //
 // Expected texts are written as en_US writes them and turned into the row's
 // separators by under(), so a row states only its two separators.
-#include "app/inistore.h"
+#include "settings/inistore.h"
 #include "calc/calculatorengine.h"
 #include "calc/numbertext.h"
 #include "calc/payoff.h"

@@ -1,5 +1,5 @@
 #include "anchoredpanel.h"
-#include "appfonts.h"
+#include "appinfo/appfonts.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "schedulegrid.h"
@@ -110,6 +110,37 @@ private slots:
         QVERIFY(!w->cbxConstantPayment->isChecked());
         QCOMPARE(w->AbsoluteMinimumPayment(), calc::Decimal(15));
         QCOMPARE(w->MonthlyPayment(), calc::Decimal(53));
+    }
+
+    // Each value's field and slider are built from its input rule: bounds,
+    // slider range and steps, and the slider standing at the design value.
+    void controlsFollowTheInputRules_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::newRow("balance") << int(calc::Input::Balance);
+        QTest::newRow("rate") << int(calc::Input::APR);
+        QTest::newRow("percent") << int(calc::Input::MinPmtPct);
+    }
+    void controlsFollowTheInputRules()
+    {
+        QFETCH(int, input);
+        const calc::InputRule &rule = calc::Rule(calc::Input(input));
+        auto *edit = w->findChild<NumericEdit *>(QStringLiteral("edt") + QLatin1String(rule.name));
+        auto *bar = w->findChild<TrackBar *>(QStringLiteral("trk") + QLatin1String(rule.name));
+        QVERIFY(edit && bar);
+        QCOMPARE(edit->max(), rule.max.toLongDouble());
+        QCOMPARE(edit->decimalValue(), rule.designValue);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), rule.sliderMax);
+        QCOMPARE(bar->pageStep(), rule.pageStep);
+        QCOMPARE(bar->tickStep(), rule.tickStep);
+        QCOMPARE(bar->position(), rule.sliderPosition(rule.designValue));
+        // A range message corrects this input (at the highest rate a percent
+        // message follows, for the floor it lifts).
+        w->ShowRangeMessage(rule.tooHigh);
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first(), rangeMessage(rule.tooHighLine));
+        QCOMPARE(edit->decimalValue(), rule.max);
     }
 
     // A value accepted from a calculator: range message (exact text), the

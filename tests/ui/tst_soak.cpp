@@ -19,15 +19,15 @@
 // the memory check only runs in a plain build; the leak checkers take its
 // place there.
 
-#include "app/appicon.h"
-#include "app/inistore.h"
-#include "app/tfrmabout.h"
-#include "appfonts.h"
+#include "about/appicon.h"
+#include "settings/inistore.h"
+#include "about/tfrmabout.h"
+#include "appinfo/appfonts.h"
 #include "calc/numbertext.h"
 #include "calc/payoff.h"
 #include "numericedit.h"
 #include "radiogroup.h"
-#include "report/reportpdf.h"
+#include "report/payoffreport.h"
 #include "schedulegrid.h"
 #include "schedulemodel.h"
 #include "tfrmminpmt.h"

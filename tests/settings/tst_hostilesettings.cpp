@@ -3,7 +3,7 @@
 // window and a clean file at the close; an unwritable file or folder gives one
 // error box and the close still ends; a save killed half-way leaves the old or
 // the new file whole, and leaves no temporaries piling up.
-#include "app/inistore.h"
+#include "settings/inistore.h"
 #include "calc/payoff.h"
 #include "numericedit.h"
 #include "radiogroup.h"

@@ -11,7 +11,8 @@ namespace appfonts {
 // Registers /usr/share/wine/fonts/tahoma.ttf and tahomabd.ttf when no font
 // family "Tahoma" is known; the bold face as boldFaceToEmbolden() makes it,
 // so bold texts come out bold. Safe to call more than once; needs a
-// QGuiApplication. Returns whether "Tahoma" is available afterwards.
+// QGuiApplication (without one it does nothing and returns false). Returns
+// whether "Tahoma" is available afterwards.
 bool registerTahoma();
 
 // A copy of a bold TrueType face whose outlines are not bold, marked

@@ -1,4 +1,4 @@
-#include "urllabel.h"
+#include "about/urllabel.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 // The property store over stand-in controls that behave like the window's:
 // load order, the ranges applied on load, unreadable texts, and save.
-#include "app/inistore.h"
-#include "app/minpmtproperties.h"
-#include "app/propertystore.h"
+#include "settings/inistore.h"
+#include "ui/minpmtproperties.h"
+#include "settings/propertystore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // restores (partial, damaged and off-monitor placements, maximised windows),
 // its place in front of the window's own show and close handlers, and a
 // failed write at close.
-#include "app/formstate.h"
-#include "app/inistore.h"
+#include "settings/formstate.h"
+#include "settings/inistore.h"
 
 #include <QCloseEvent>
 #include <QFile>

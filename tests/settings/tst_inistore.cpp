@@ -1,7 +1,7 @@
 // The settings file: its number texts, its line format and ordering rules,
 // write-through with atomic replacement, damaged files, and where it lives.
-#include "app/inistore.h"
-#include "app/settingslocation.h"
+#include "settings/inistore.h"
+#include "settings/settingslocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // runs until it is killed.
 //
 //   settingssaver <file> <value A> <value B>
-#include "app/inistore.h"
+#include "settings/inistore.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "tfrmabout.h"
+#include "about/tfrmabout.h"
 
-#include "appicon.h"
-#include "applicationinfo.h"
-#include "urllabel.h"
+#include "about/appicon.h"
+#include "appinfo/applicationinfo.h"
+#include "about/urllabel.h"
 
 #include <QLabel>
 #include <QMainWindow>

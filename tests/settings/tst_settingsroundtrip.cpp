@@ -2,8 +2,8 @@
 // file in a temporary folder: the first close, a restart, partial, out-of-range,
 // foreign-locale and damaged files, a folder that cannot be written, and the
 // About command.
-#include "app/inistore.h"
-#include "app/tfrmabout.h"
+#include "settings/inistore.h"
+#include "about/tfrmabout.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "tfrmminpmt.h"

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QtEndian>
+#include <QGuiApplication>
 
 namespace appfonts {
 
@@ -45,6 +46,8 @@ QByteArray boldFaceToEmbolden(QByteArray font)
 
 bool registerTahoma()
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
     const QString family = QStringLiteral("Tahoma");
     if (QFontDatabase::hasFamily(family))
         return true;
