@@ -70,6 +70,7 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow, QWidget *parent)
     Image1->setGeometry(1, 1, 364, 97);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(LogoPicture());
+    Image1->setAccessibleName(QStringLiteral("Example Software logo"));
 
     txtProductName = new QLabel(this);
     txtProductName->setObjectName(QStringLiteral("txtProductName"));

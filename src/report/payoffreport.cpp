@@ -181,7 +181,12 @@ void PayoffReport::paintBand(QPainter &painter, const ReportBand &band, double t
             QSizeF size = QSizeF(m_logo.size()).scaled(box.size(), Qt::KeepAspectRatio);
             QRectF target(QPointF(0, 0), size);
             target.moveCenter(box.center());
+            // Smooth scaling: the banner is drawn much smaller or larger than
+            // its pixels on screen.
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(target, m_logo);
+            painter.restore();
             continue;
         }
         case ElementKind::Chart:

@@ -76,6 +76,11 @@ ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput
     toolbar->addSeparator();
     QAction *close = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Close"));
 
+    // Every button is named for a screen reader, the overflow button too.
+    for (QToolButton *button : toolbar->findChildren<QToolButton *>()) {
+        if (button->accessibleName().isEmpty() && button->text().isEmpty())
+            button->setAccessibleName(button->toolTip().isEmpty() ? tr("More tools") : button->toolTip());
+    }
     connect(m_printAction, &QAction::triggered, this, &ReportPreviewDialog::printReport);
     connect(m_exportAction, &QAction::triggered, this, &ReportPreviewDialog::exportPdf);
     connect(first, &QAction::triggered, m_preview, [this] { m_preview->setCurrentPage(1); });

@@ -30,7 +30,11 @@ PopupCalculator::PopupCalculator(QWidget *parent)
     m_display->setBackgroundRole(QPalette::Base);
     m_display->setForegroundRole(QPalette::Text);
     m_display->setContentsMargins(4, 2, 4, 2);
-    m_display->setAccessibleName(tr("Calculator display"));
+    // The display holds the keyboard focus (its keys reach the panel), and a
+    // screen reader reads it by what it shows, so each key typed is heard.
+    m_display->setAccessibleDescription(tr("Calculator display"));
+    m_display->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_display);
     column->addWidget(m_display);
     updateDisplayMetrics();
 
@@ -123,7 +127,6 @@ void PopupCalculator::refresh()
 {
     const QString text = m_engine.display(m_locale);
     m_display->setText(text);
-    m_display->setAccessibleDescription(text);
 }
 
 void PopupCalculator::press(Key key)

@@ -86,6 +86,14 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
     ClientDataSet1->setNumberLocale(m_locale);
     connectHandlers();
     setupKeyboard();
+    // An unpainted group over the ten result texts, named "Results", whose
+    // description is the summary (kept by updateAccessibleNames).
+    m_results = new QWidget(RzPanel1);
+    m_results->setObjectName(QStringLiteral("grpResults"));
+    m_results->setAccessibleName(QStringLiteral("Results"));
+    m_results->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_results->setGeometry(txtMinPmtCaption->geometry().united(txtPayoffLength->geometry()));
+    m_results->lower();
     updateAccessibleNames();
     if (m_settings) {
         // The placement keeper hooks in front of FormCreate, FormShow and
@@ -660,12 +668,16 @@ void TfrmMinPmt::trkMinPmtPctDrawTrack(TrackBar &bar, QPainter &canvas, const QR
 // Every input, slider and result carries its caption and its current value.
 void TfrmMinPmt::updateAccessibleNames()
 {
+    // An input is named by its caption and read by its text; its slider has
+    // the same name and the input's text as its value; the caption, where
+    // the focus rests after a calculator, says both.
     for (const Pair &p : m_pairs) {
         const QString caption = QString::fromLatin1(p.rule->caption);
-        const QString name = caption + QStringLiteral(": ") + p.edit->text();
-        p.edit->setAccessibleName(name);
-        p.bar->setAccessibleName(caption + QStringLiteral(" slider: ") + p.edit->text());
-        p.caption->setAccessibleName(name);
+        p.edit->setAccessibleName(caption);
+        p.bar->setAccessibleName(caption);
+        p.bar->setValueDecimals(p.rule->sliderScale);
+        p.bar->setValueText(p.edit->text());
+        p.caption->setAccessibleName(caption + QStringLiteral(": ") + p.edit->text());
     }
     const std::pair<QLabel *, QLabel *> results[] = {
         {txtMinPmtCaption, txtMinPmtValue},
@@ -674,7 +686,14 @@ void TfrmMinPmt::updateAccessibleNames()
         {StaticText4, txtNumberofPaymentsValue},
         {StaticText6, txtPayoffLength},
     };
-    for (const auto &[caption, value] : results)
+    QStringList summary;
+    for (const auto &[caption, value] : results) {
         value->setAccessibleName(caption->text() + QStringLiteral(": ") + value->text().trimmed());
+        if (!value->text().trimmed().isEmpty())
+            summary << caption->text() + QLatin1Char(' ') + value->text().trimmed();
+    }
+    // The five results in order, in one place a screen reader can read.
+    if (m_results)
+        m_results->setAccessibleDescription(summary.join(QStringLiteral(", ")));
     rgpExtraMoney->setAccessibleName(QStringLiteral("Extra Money Each Month: ") + rgpExtraMoney->itemText());
 }

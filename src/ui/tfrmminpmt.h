@@ -131,6 +131,9 @@ public:
     const calc::Decimal &AbsoluteMinimumPayment() const { return m_AbsoluteMinimumPayment; }
     const calc::Decimal &MonthlyPayment() const { return m_MonthlyPayment; }
     int ExtraMoney() const { return m_ExtraMoney; }
+    // The group a screen reader reads the results from ("Results"; its
+    // description is the summary).
+    QWidget *resultsGroup() const { return m_results; }
     // How many times Recalculate() has run since the window was created.
     int recalculationCount() const { return m_recalculationCount; }
 
@@ -248,6 +251,7 @@ private:
     QLocale m_locale;
     std::optional<calc::PayoffSummary> m_lastSummary; // the summary the labels show, if any
     int m_recalculationCount = 0;
+    QWidget *m_results = nullptr;     // the named group of the five results
     bool m_placed = false;            // the first showing has placed the window
     bool m_frameFitPending = true;    // fitted again once the frame is known
     Pair m_pairs[3];

@@ -19,6 +19,7 @@
 
 #include <QPixmap>
 #include <QSlider>
+#include <QString>
 
 #include <functional>
 
@@ -57,6 +58,15 @@ public:
     QRect thumbRect() const { return thumbRectAt(value()); }
     QRect thumbRectAt(int value) const;
 
+    // What a screen reader gets as the slider's value: the position divided
+    // by 10^valueDecimals() as a number, and valueText() (the input's text,
+    // "17.90") as its text. Without a text, the number.
+    int valueDecimals() const { return m_valueDecimals; }
+    void setValueDecimals(int decimals) { m_valueDecimals = qMax(0, decimals); }
+    QString valueText() const;
+    void setValueText(const QString &text);
+    double scaledValue(int position) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -86,6 +96,8 @@ private:
     void rebuildBackground();
     void paintThumb(QPainter &painter, const QRect &r) const;
 
+    int m_valueDecimals = 0;
+    QString m_valueText;
     int m_tickStep = 1;
     int m_trackOffset = 24;
     int m_paintedValue = 0;

@@ -60,6 +60,28 @@ private slots:
         QCOMPARE(about.frameGeometry().topLeft() - main.frameGeometry().topLeft(), QPoint(189, 236));
     }
 
+    // Keyboard users reach the links with Tab and open them with Enter; the
+    // window still opens on Close; the logo has a name.
+    void linksOpenWithEnter()
+    {
+        QWidget main;
+        TfrmAbout about(&main);
+        QList<QUrl> opened;
+        about.setOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        about.show();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QCOMPARE(about.focusWidget(), about.RzButton1);
+        QVERIFY(about.RzURLLabel2->focusPolicy() & Qt::TabFocus);
+        about.RzURLLabel2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(about.RzURLLabel2, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toString(), about.RzURLLabel2->url());
+        QVERIFY(!about.Image1->accessibleName().isEmpty());
+    }
+
     void everyShowingCentresAndFillsItAgain()
     {
         QWidget main;

@@ -7,6 +7,7 @@
 #include "tfrmminpmt.h"
 #include "trackbar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -279,7 +280,7 @@ private slots:
         QCOMPARE(edit->text(), text);
         QCOMPARE(w->recalculationCount(), 1);
         QVERIFY(messages.isEmpty());
-        QVERIFY(edit->accessibleName().endsWith(text));
+        QCOMPARE(bar->valueText(), text);
     }
 
     // Releasing the percent slider below the floor: the calculation reports
@@ -532,16 +533,32 @@ private slots:
         QCOMPARE(w->trkBalance->position(), 1234);
     }
 
+    // What a screen reader gets: inputs named by their caption and read by
+    // their text (not the same text twice), sliders valued as their input's
+    // text, the results in one named group whose description is the summary.
     void accessibleNamesCarryCaptionAndValue()
     {
-        QCOMPARE(w->edtBalance->accessibleName(), QStringLiteral("Balance: 2,100.00"));
-        QCOMPARE(w->trkAPR->accessibleName(), QStringLiteral("Annual Percentage Rate slider: 17.90"));
+        QCOMPARE(w->edtBalance->accessibleName(), QStringLiteral("Balance"));
+        QCOMPARE(w->txtBalance->accessibleName(), QStringLiteral("Balance: 2,100.00"));
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(w->trkAPR);
+        QVERIFY(slider && slider->valueInterface());
+        QCOMPARE(slider->text(QAccessible::Name), QStringLiteral("Annual Percentage Rate"));
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("17.90"));
+        QCOMPARE(slider->valueInterface()->currentValue().toDouble(), 17.9);
+        QCOMPARE(slider->valueInterface()->maximumValue().toDouble(), 36.0);
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 53.00"));
         QCOMPARE(w->txtPayoffLength->accessibleName(), QStringLiteral("Length of Payoff Time: 15 Yrs 5 Mos"));
+        QCOMPARE(w->resultsGroup()->accessibleName(), QStringLiteral("Results"));
+        QCOMPARE(w->resultsGroup()->accessibleDescription(),
+                 QStringLiteral("Minimum Payment 53.00, Total Interest Paid 2,539.03, Total Money Paid 4,639.03, "
+                                "Number of Payments 185, Length of Payoff Time 15 Yrs 5 Mos"));
         w->ClearResults();
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: "));
+        QCOMPARE(w->resultsGroup()->accessibleDescription(), QString());
         useCalculator(w->edtMinPmtPct, 3.0L);
-        QCOMPARE(w->edtMinPmtPct->accessibleName(), QStringLiteral("Minimum Payment Percent: 3.0"));
+        QCOMPARE(w->txtMinPmtPct->accessibleName(), QStringLiteral("Minimum Payment Percent: 3.0"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->trkMinPmtPct)->text(QAccessible::Value),
+                 QStringLiteral("3.0"));
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 63.00"));
     }
 
