@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <cmath>
 
@@ -244,8 +246,34 @@ void TrackBar::paintEvent(QPaintEvent *)
         rebuildBackground();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
+    if (hasFocus()) {
+        // The focus mark: a dotted frame around the groove and the thumb's
+        // path, so it shows which slider the arrow keys move.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = focusMarkRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     paintThumb(painter, thumbRect());
     m_paintedValue = value();
+}
+
+QRect TrackBar::focusMarkRect() const
+{
+    const QRect groove = trackRect();
+    return QRect(1, groove.top() - 3, width() - 2, height() - groove.top() + 2).intersected(rect().adjusted(0, 0, -1, -1));
+}
+
+void TrackBar::focusInEvent(QFocusEvent *event)
+{
+    QSlider::focusInEvent(event);
+    update();
+}
+
+void TrackBar::focusOutEvent(QFocusEvent *event)
+{
+    QSlider::focusOutEvent(event);
+    update();
 }
 
 void TrackBar::resizeEvent(QResizeEvent *event)

@@ -67,6 +67,9 @@ public:
     void setValueText(const QString &text);
     double scaledValue(int position) const;
 
+    // Where the focus mark is drawn while the slider has the focus.
+    QRect focusMarkRect() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -79,6 +82,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void sliderChange(SliderChange change) override;
