@@ -1,6 +1,9 @@
 #include "popupcalculator.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
+#include <QWindow>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -10,6 +13,87 @@
 #include <QVBoxLayout>
 
 using Key = calc::CalculatorEngine::Key;
+
+namespace {
+
+// The application as a screen reader sees it: its windows, as Qt gives them,
+// and the open calculator panel, which Qt leaves out as a pop-up.
+bool isCalculatorWindow(const QWindow *window)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return qobject_cast<PopupCalculator *>(widget) != nullptr;
+    return false;
+}
+
+class ApplicationAccessible : public QAccessibleObject
+{
+public:
+    ApplicationAccessible() : QAccessibleObject(qApp) {}
+
+    QList<QWindow *> windows() const
+    {
+        QList<QWindow *> list;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->type() == Qt::Desktop)
+                continue;
+            if (w->type() == Qt::Popup && !(w->isVisible() && isCalculatorWindow(w)))
+                continue;
+            if (w->accessibleRoot())
+                list << w;
+        }
+        return list;
+    }
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWindow *> list = windows();
+        return index >= 0 && index < list.size() ? list.at(index)->accessibleRoot() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const QList<QWindow *> list = windows();
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i)->accessibleRoot() == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (QWindow *window = QGuiApplication::focusWindow())
+            return window->accessibleRoot();
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return QGuiApplication::applicationName();
+        case QAccessible::Description: return QGuiApplication::applicationFilePath();
+        default: return QString();
+        }
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+};
+
+QAccessibleInterface *applicationAccessible(const QString &, QObject *object)
+{
+    if (object && object == qApp)
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
+} // namespace
+
+void PopupCalculator::exposeToScreenReaders()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(applicationAccessible);
+}
 
 PopupCalculator::PopupCalculator(QWidget *parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)

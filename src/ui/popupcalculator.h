@@ -29,6 +29,11 @@ class PopupCalculator : public QFrame
 public:
     explicit PopupCalculator(QWidget *parent = nullptr);
 
+    // Puts an open panel in the application's accessibility tree (Qt leaves
+    // pop-up windows out of it). Call once, right after the application
+    // object exists and before a screen reader first asks for it.
+    static void exposeToScreenReaders();
+
     // Starts the engine from `value`; the display and the decimal key use
     // the locale's separators.
     void start(long double value, const QLocale &locale);

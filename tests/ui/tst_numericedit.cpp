@@ -4,6 +4,7 @@
 #include "ui/numericedit.h"
 #include "ui/popupcalculator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
@@ -76,6 +77,7 @@ private slots:
     void realPanelAcceptsTypedValue();
     void realPanelGermanDecimalComma_data();
     void realPanelGermanDecimalComma();
+    void realPanelInAccessibilityTree();
     void realPanelEscapeCancels();
     void realPanelRefusesError();
     void realPanelDeactivationCancels();
@@ -461,6 +463,33 @@ void TestNumericEdit::realPanelGermanDecimalComma()
     QVERIFY(edit.popupCalculator());
     QCOMPARE(startDisplay, start);
     QCOMPARE(edit.text(), text);
+}
+
+// A screen reader finds the open panel among the application's windows
+// (Qt leaves pop-ups out), and its focused display is read by what it shows.
+void TestNumericEdit::realPanelInAccessibilityTree()
+{
+    PopupCalculator::exposeToScreenReaders();
+    NumericEdit edit;
+    edit.setValue(2100);
+    bool listed = false;
+    QString displayName;
+    QString displayText;
+    onPanel([&](PopupCalculator &panel) {
+        QTest::keyClicks(&panel, QStringLiteral("25"));
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        for (int i = 0; app && i < app->childCount(); ++i)
+            listed = listed || (app->child(i) && app->child(i)->object() == &panel);
+        if (QWidget *focus = panel.focusWidget())
+            if (QAccessibleInterface *display = QAccessible::queryAccessibleInterface(focus))
+                displayName = display->text(QAccessible::Name);
+        displayText = panel.displayText();
+        QTest::keyClick(&panel, Qt::Key_Escape);
+    });
+    edit.popupCalculator();
+    QVERIFY(listed);
+    QCOMPARE(displayText, QStringLiteral("25"));
+    QCOMPARE(displayName, displayText);
 }
 
 void TestNumericEdit::realPanelEscapeCancels()
