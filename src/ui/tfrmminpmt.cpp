@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +214,8 @@ void TfrmMinPmt::setupKeyboard()
         QMenu *target = menu;
         connect(shortcut, &QShortcut::activated, this, [this, target] {
             MainMenu1->setActiveAction(target->menuAction());
+            if (!target->actions().isEmpty())
+                target->setActiveAction(target->actions().constFirst());
         });
         target->menuAction()->setToolTip(key.toString(QKeySequence::NativeText));
     }
@@ -266,6 +269,9 @@ void TfrmMinPmt::showEvent(QShowEvent *event)
         m_placed = true;
         if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             setGeometry(comingGeometry());
+        // The frame may become known without a move of the client area.
+        for (int delay : {100, 500, 1500})
+            QTimer::singleShot(delay, this, &TfrmMinPmt::fitOnceFrameKnown);
     }
     QMainWindow::showEvent(event);
     applyMinimumOuterSize();
@@ -283,16 +289,24 @@ void TfrmMinPmt::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     applyMinimumOuterSize();   // the frame is known once the window manager has placed it
+    fitOnceFrameKnown();
+}
+
+// Fitted once more when the window manager's frame is known, so title bar
+// and status bar both lie on the work area.
+void TfrmMinPmt::fitOnceFrameKnown()
+{
     const QMargins frame = frameMargins();
-    if (m_placed && m_frameFitPending && !frame.isNull()) {
-        // Fitted once more with the real frame, so title bar and status bar
-        // both lie on the work area.
-        m_frameFitPending = false;
-        QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (where && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            const QRect fitted = fitToWorkArea(geometry(), where->availableGeometry(), frame, false);
-            if (fitted != geometry())
-                setGeometry(fitted);
+    if (!m_placed || !m_frameFitPending || frame.isNull())
+        return;
+    m_frameFitPending = false;
+    QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QRect fitted = fitToWorkArea(geometry(), where->availableGeometry(), frame, false);
+        if (fitted != geometry()) {
+            // move() places the outer corner once the frame exists.
+            resize(fitted.size());
+            move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
         }
     }
 }

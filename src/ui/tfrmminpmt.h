@@ -244,6 +244,7 @@ private:
     void updateAccessibleNames();
     void applyMinimumOuterSize();
     QMargins frameMargins() const;
+    void fitOnceFrameKnown();
 
     calc::Decimal m_AbsoluteMinimumPayment;
     calc::Decimal m_MonthlyPayment;
