@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (a plain build, then a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer).
+# Installs what is missing, builds, and runs every test (a plain build and its
+# Debian package, then a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer).
 # Exit status is non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,9 @@ echo "== Build"
 configure_and_build build -DORVANEL_BUILD_TESTS=ON -DORVANEL_BUILD_BENCH=ON -DORVANEL_SANITIZE=OFF
 echo "== Tests"
 ctest --test-dir build --output-on-failure --no-tests=error --timeout 600
+echo "== Debian package"
+cmake --build build --target package
+tests/package/check_package.sh build
 
 echo "== Build with sanitizers"
 configure_and_build build-asan -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_TESTS=ON -DORVANEL_BUILD_BENCH=OFF

@@ -23,13 +23,19 @@ ensure_packages() {
 }
 
 # What building needs.
-BUILD_PACKAGES=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ ccache qt6-base-dev libgl-dev libbenchmark-dev pkg-config
+                libxlsxwriter-dev libminizip-dev)
 # What running the window needs besides Qt itself.
 RUN_PACKAGES=(fonts-wine fonts-liberation2 qt6-wayland)
 # What the tests need: PDF tools, a private print server with a PDF queue,
-# the desktop-file checkers, the fuzzers' compiler, an X server for screenshots.
+# the desktop-file checkers, the fuzzers' compiler, an X server for screenshots;
+# for the Debian package: its dependency finder (dpkg-shlibdeps) and checker,
+# the manual-page and completion tools, and a window manager with the tools
+# that find and close the installed program's window.
 TEST_PACKAGES=(xvfb xauth poppler-utils cups cups-client printer-driver-cups-pdf
-               desktop-file-utils appstream clang libclang-rt-dev valgrind)
+               desktop-file-utils appstream clang libclang-rt-dev valgrind
+               dpkg-dev lintian groff man-db file bash-completion openbox xdotool wmctrl
+               python3-openpyxl)
 
 # configure_and_build BUILD_DIR [CMAKE ARGS...]; BUILD_TARGETS="a b" limits the build.
 configure_and_build() {

@@ -1,7 +1,9 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
+#include "comparecli.h"
 #include "schedulecli.h"
 
 #include "report/payoffreport.h"
+#include "report/reportexport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,16 +14,21 @@
 
 namespace {
 
-// Writes the printed report of this schedule as PDF, as the window's Print
-// command would show it for the same inputs.
+// Writes the report of this schedule in the format its extension names (the
+// parser admitted only .pdf, .xlsx and .csv), as the window's preview would
+// export it for the same inputs.
 bool writeReport(const cli::Options &options, const cli::Schedule &schedule, QString *error)
 {
     const report::FieldSource source = report::MakeFieldSource(options.inputs, schedule.summary, options.locale);
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
-    return report::WriteReportPdf(
-        options.reportPath, [&](const QString &name) { return report::FieldValue(name, source); }, schedule.rows,
-        error, generate);
+    const report::FieldProvider fields = [&](const QString &name) { return report::FieldValue(name, source); };
+    const auto format = report::ExportFormatForPath(options.reportPath);
+    if (format == report::ExportFormat::Pdf || !format)
+        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
+    report::PayoffReport layoutOnly;
+    return report::ExportReport(options.reportPath, *format, layoutOnly, {fields, &schedule.rows, generate}, {},
+                                error);
 }
 
 } // namespace
@@ -31,6 +38,10 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (cli::WantsComparison(arguments)) {
+        QTextStream out(stdout), err(stderr);
+        return cli::RunCompare(arguments, QLocale::system(), out, err);
+    }
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());
 
@@ -42,7 +53,7 @@ int main(int argc, char *argv[])
     }
     const cli::Options &options = *parsed.options;
     if (options.help) {
-        out << cli::UsageText();
+        out << cli::UsageText() << cli::CompareUsageText();
         return 0;
     }
     if (options.version) {

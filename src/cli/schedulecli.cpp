@@ -2,6 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/schedulecolumns.h"
+#include "report/exportformat.h"
 
 #include <QStringBuilder>
 
@@ -84,7 +85,9 @@ QString UsageText()
         "                         them\n"
         "  --locale NAME          number separators of this locale, such as de_DE\n"
         "                         (default: the system's)\n"
-        "  --report FILE.pdf      also write the printed report to FILE.pdf\n"
+        "  --report FILE          also write the report to FILE, by its extension: .pdf\n"
+        "                         (the printed pages), .xlsx (a workbook with the\n"
+        "                         schedule and the summary) or .csv (the schedule)\n"
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
@@ -167,6 +170,8 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             } else {
                 if (v->isEmpty())
                     return fail(QStringLiteral("The option --report needs a file name"));
+                if (!report::ExportFormatForPath(*v))
+                    return fail(QStringLiteral("The report file \"%1\" must end in .pdf, .xlsx or .csv").arg(*v));
                 o.reportPath = *v;
             }
         } else {

@@ -22,7 +22,7 @@ struct Options
     calc::PayoffInputs inputs;
     Format format = Format::Table;
     QLocale locale;
-    QString reportPath; // --report FILE.pdf
+    QString reportPath; // --report FILE (.pdf, .xlsx or .csv)
     bool help = false;
     bool version = false;
 };

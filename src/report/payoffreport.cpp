@@ -1,5 +1,7 @@
 #include "report/payoffreport.h"
 
+#include "report/reportexport.h"
+
 #include "appinfo/appfonts.h"
 
 #include "calc/numbertext.h"
@@ -14,7 +16,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -253,6 +254,8 @@ void PayoffReport::paintBand(QPainter &painter, const ReportBand &band, double t
             x = box.center().x() - width / 2;
         DrawTextWithoutSpaceGlyphs(painter, QPointF(x, box.top() + FullAscent(painter.font(), metrics, painter.device())),
                                    text, metrics);
+        if (m_textSink)
+            m_textSink(text, QRectF(x, box.top(), width, box.height()));
     }
 }
 
@@ -266,25 +269,70 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
             *error = QStringLiteral("The report could not be started on the printer or file.");
         return false;
     }
+    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const bool ok = paintPages(painter, paint.size(), QSizeF(device.width(), device.height()),
+                               [&] { device.newPage(); }, input, error);
+    painter.end();
+    return ok;
+}
+
+bool PayoffReport::record(const QPageLayout &layout, const ReportInput &input, RecordedReport *out, QString *error)
+{
+    EnsureReportFonts();
+    m_pageCount = 0;
+    RecordedReport recorded;
+    recorded.layout = layout;
+    recorded.pages.emplace_back();
+    QPainter painter(&recorded.pages.back().picture);
+    // Recorded at the picture's own resolution, the one its fonts are sized for.
+    recorded.pxPerMm = painter.device()->logicalDpiX() / MmPerInch;
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    std::vector<std::pair<int, PageText>> texts;
+    m_textSink = [&](const QString &text, const QRectF &box) {
+        texts.push_back({int(recorded.pages.size()) - 1, PageText{text, box}});
+    };
+    const bool ok = paintPages(
+        painter, paint.size(), paint.size() * recorded.pxPerMm,
+        [&] {
+            painter.end();
+            recorded.pages.emplace_back();
+            painter.begin(&recorded.pages.back().picture);
+        },
+        input, error);
+    painter.end();
+    m_textSink = nullptr;
+    if (!ok)
+        return false;
+    // Each page's texts in millimetres from the paper's top-left corner.
+    for (auto &[page, text] : texts) {
+        const QRectF &b = text.box;
+        text.box = QRectF(paint.left() + b.left() / recorded.pxPerMm, paint.top() + b.top() / recorded.pxPerMm,
+                          b.width() / recorded.pxPerMm, b.height() / recorded.pxPerMm);
+        recorded.pages[std::size_t(page)].texts.push_back(std::move(text));
+    }
+    *out = std::move(recorded);
+    return true;
+}
+
+bool PayoffReport::paintPages(QPainter &painter, const QSizeF &paintMm, const QSizeF &paintPx,
+                              const std::function<void()> &newPage, const ReportInput &input, QString *error)
+{
     static const std::vector<calc::ScheduleRow> noRows;
     const std::vector<calc::ScheduleRow> &rows = input.rows ? *input.rows : noRows;
     if (rows.empty()) {
         // No rows: one blank page, no band and no field read.
-        painter.end();
         m_pageCount = 1;
         return true;
     }
-
-    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
-    if (paint.width() <= 0 || paint.height() <= 0) {
+    if (paintMm.width() <= 0 || paintMm.height() <= 0) {
         if (error)
             *error = QStringLiteral("The page has no room inside its margins.");
         return false;
     }
-    m_pxPerMmX = device.width() / paint.width();
-    m_pxPerMmY = device.height() / paint.height();
-    const double bandWidth = paint.width();
-    const double footerTop = paint.height() - m_template.footer.heightMm;
+    m_pxPerMmX = paintPx.width() / paintMm.width();
+    m_pxPerMmY = paintPx.height() / paintMm.height();
+    const double bandWidth = paintMm.width();
+    const double footerTop = paintMm.height() - m_template.footer.heightMm;
 
     int page = 1;
     ppTitleBand2BeforePrint(input.fields, input.options.locale);
@@ -294,7 +342,7 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
 
     std::size_t next = 0;
     while (next < rows.size()) {
-        device.newPage();
+        newPage();
         ++page;
         paintBand(painter, m_template.header, 0, bandWidth, input, nullptr, page);
         double y = m_template.header.heightMm;
@@ -310,7 +358,6 @@ bool PayoffReport::generate(QPagedPaintDevice &device, const ReportInput &input,
         ppFooterBand1BeforePrint(page);
         paintBand(painter, m_template.footer, footerTop, bandWidth, input, nullptr, page);
     }
-    painter.end();
     m_pageCount = page;
     return true;
 }
@@ -339,28 +386,10 @@ QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)
 bool WriteReportPdf(const QString &path, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
                     QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (!ReportPdfBytes(report, input, layout, &bytes, error))
         return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setTitle(report.layout().documentName);
-        writer.setCreator(QStringLiteral("Orvanel"));
-        if (!report.generate(writer, input, error)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteReportFile(path, bytes, error);
 }
 
 bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,

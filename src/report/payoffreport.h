@@ -27,8 +27,12 @@
 #include <QDate>
 #include <QImage>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPicture>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +61,29 @@ struct ReportInput
 // QGuiApplication; safe to call more than once.
 void EnsureReportFonts();
 
+// One printed text of a recorded page and where it stands, in millimetres
+// from the paper's top-left corner.
+struct PageText
+{
+    QString text;
+    QRectF box;
+};
+
+struct RecordedPage
+{
+    QPicture picture; // the page inside its margins, at pxPerMm
+    std::vector<PageText> texts;
+};
+
+// The report recorded for the screen: every page as a picture that is played
+// back at any scale, with its texts for searching.
+struct RecordedReport
+{
+    QPageLayout layout;
+    double pxPerMm = 1;
+    std::vector<RecordedPage> pages;
+};
+
 class PayoffReport
 {
 public:
@@ -72,6 +99,9 @@ public:
     // Paints the report onto the device, starting at its first page. Returns
     // false with a message when the device cannot be painted on.
     bool generate(QPagedPaintDevice &device, const ReportInput &input, QString *error = nullptr);
+    // Records the report on the page layout, one picture per page (the
+    // preview's pages); the same pages generate() paints.
+    bool record(const QPageLayout &layout, const ReportInput &input, RecordedReport *out, QString *error = nullptr);
     // Pages of the last generation.
     int pageCount() const { return m_pageCount; }
 
@@ -95,6 +125,8 @@ public:
     QMarginsF templateMarginsInch() const;
 
 private:
+    bool paintPages(QPainter &painter, const QSizeF &paintMm, const QSizeF &paintPx,
+                    const std::function<void()> &newPage, const ReportInput &input, QString *error);
     void paintBand(QPainter &painter, const ReportBand &band, double topMm, double bandWidthMm,
                    const ReportInput &input, const calc::ScheduleRow *row, int pageNumber);
 
@@ -105,6 +137,7 @@ private:
     double m_pxPerMmX = 1;
     double m_pxPerMmY = 1;
     std::unique_ptr<QPrinter> m_printer;
+    std::function<void(const QString &text, const QRectF &box)> m_textSink; // while recording
 };
 
 // The margins a report written without a window uses: the default printer's

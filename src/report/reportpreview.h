@@ -5,15 +5,20 @@
 // PreviewReport is what the window's Print button runs: it discards the last
 // generation, creates the preview, sets the page margins from the printer
 // (Report1PreviewFormCreate), and shows the preview modally until the user
-// closes it. The preview (ReportPreviewDialog) shows the pages at page width
-// one below the other, prints through the print dialog onto the report's
-// printer setup (whose choices stay for the run), and exports PDF.
+// closes it. The preview (ReportPreviewDialog) shows one page at a time at
+// page width, with thumbnails and an outline the user may open beside it and
+// a text search; it prints through the print dialog onto the report's printer
+// setup (whose choices stay for the run) and exports PDF, a spreadsheet or
+// CSV. Any other paged document (the comparison of plans) opens in the same
+// preview through a PreviewDocument.
 //
 // The print dialog, the file dialog, the error message and the modal loop
 // itself go through replaceable hooks, so tests drive them without blocking.
 
+#include "report/exportformat.h"
 #include "report/payoffreport.h"
 #include "report/printermetrics.h"
+#include "report/reportpageview.h"
 
 #include <QDialog>
 
@@ -21,27 +26,63 @@
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
+class QLineEdit;
+class QListWidget;
+class QPageLayout;
+class QPagedPaintDevice;
+class QPrintDialog;
 class QPrinter;
+class QToolBar;
+class QTreeWidget;
 
 namespace report {
+
+// What a preview shows: pages painted on demand onto a paged device, the
+// printer setup they print on, and how they are written as PDF.
+struct PreviewDocument
+{
+    std::function<bool(QPagedPaintDevice &device, QString *error)> generate;
+    std::function<bool(const QString &path, const QPageLayout &layout, QString *error)> writePdf;
+    QPrinter *printer = nullptr;
+    QString exportFileName = QStringLiteral("Report.pdf");
+    // The pages recorded for the screen with their texts (searchable);
+    // without it they are recorded from generate, with nothing to find.
+    std::function<bool(const QPageLayout &layout, RecordedReport *out, QString *error)> record;
+    // Export in any format; without it the export writes PDF only.
+    std::function<bool(const QString &path, ExportFormat format, const QPageLayout &layout, QString *error)> exportTo;
+};
 
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
     ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent = nullptr);
+    // Any other paged document in the same preview (the comparison of plans).
+    explicit ReportPreviewDialog(PreviewDocument document, QWidget *parent = nullptr);
 
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    ReportPageView *previewWidget() const { return m_preview; }
     QAction *printAction() const { return m_printAction; }
     QAction *exportAction() const { return m_exportAction; }
+    QAction *thumbnailsAction() const { return m_thumbnailsAction; }
+    QAction *outlineAction() const { return m_outlineAction; }
+    QListWidget *thumbnails() const { return m_thumbnails; }
+    QTreeWidget *outline() const { return m_outline; }
+    QLineEdit *searchField() const { return m_searchField; }
+    // Where the preview says what the search found.
+    QLabel *statusLabel() const { return m_status; }
+    QList<QToolBar *> toolBars() const { return m_toolBars; }
 
     // "Report.pdf" in the user's documents folder.
     static QString DefaultExportPath();
+    // The print dialog as the preview opens it: printing to a file allowed,
+    // the file PDF, named DefaultExportPath() unless one was chosen before.
+    static void PreparePrintDialog(QPrintDialog &dialog);
 
     // Shows the print dialog for the printer; true to print. Default: QPrintDialog.
     using PrintDialogHook = std::function<bool(QPrinter &printer, QWidget *parent)>;
-    // Asks for the export file; an empty text cancels. Default: QFileDialog.
+    // Asks for the export file; an empty text cancels. The file's extension
+    // chooses the format; without one, the file-type choice (PDF by default)
+    // does. Default: QFileDialog.
     using SaveFileHook = std::function<QString(QWidget *parent, const QString &suggested)>;
     // Shows an error. Default: QMessageBox titled "Error".
     using MessageHook = std::function<void(QWidget *parent, const QString &message)>;
@@ -51,18 +92,38 @@ public:
 
 public slots:
     void printReport();
-    void exportPdf();
+    void exportReport();
+    // Records the pages anew on the printer setup's page layout.
+    void updatePreview();
+    // The next occurrence of the search field's text, from the marked one
+    // on (or the current page's start), across pages and round again.
+    void findNext();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showError(const QString &message);
-    void updatePageLabel();
+    void pageChanged(int page);
+    void fillThumbnails();
 
-    PayoffReport &m_report;
-    ReportInput m_input;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PreviewDocument m_document;
+    bool m_recorded = false;
+    ReportPageView *m_preview = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_exportAction = nullptr;
+    QAction *m_thumbnailsAction = nullptr;
+    QAction *m_outlineAction = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QLabel *m_status = nullptr;
+    QListWidget *m_thumbnails = nullptr;
+    QTreeWidget *m_outline = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QList<QToolBar *> m_toolBars;
+    // The last find: its text, page and index among the page's texts.
+    QString m_foundText;
+    int m_foundPage = 0;
+    int m_foundIndex = -1;
 };
 
 // Once the preview exists and before any page is generated: the margins from
@@ -82,5 +143,10 @@ extern PreviewOpenHook previewOpenHook;
 // the report's own printer when no reader is given.
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
                    const PrinterReader *reader = nullptr);
+
+// The same preview for another document: margins from its printer, caption,
+// modal preview.
+void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
+                            const PrinterReader *reader = nullptr);
 
 } // namespace report

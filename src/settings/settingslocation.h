@@ -3,8 +3,9 @@
 // Where the settings file lives.
 //
 // Beside the executable, named after it with ".ini" (orvanel.ini beside
-// orvanel). An installed program usually may not write its own folder; then
-// the same file name in the user's configuration folder is written instead,
+// orvanel). An installed program usually may not write its own folder, and one
+// in the system's folders (/usr, /bin, /sbin, /opt) never does, even as root;
+// then the same file name in the user's configuration folder is written instead,
 // and read from there too (a file beside the executable is still read while
 // the user's copy does not exist yet).
 

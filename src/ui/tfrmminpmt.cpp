@@ -16,6 +16,7 @@
 #include "schedulegrid.h"
 #include "schedulemodel.h"
 #include "sliderscale.h"
+#include "tfrmcompareplans.h"
 #include "trackbar.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
     m_results->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_results->setGeometry(txtMinPmtCaption->geometry().united(txtPayoffLength->geometry()));
     m_results->lower();
+    InstallComparePlansMenu(*this);
     updateAccessibleNames();
     if (m_settings) {
         // The placement keeper hooks in front of FormCreate, FormShow and

@@ -11,7 +11,11 @@ set(expected
   share/applications/orvanel.desktop
   share/metainfo/com.example.Orvanel.metainfo.xml
   share/icons/hicolor/32x32/apps/orvanel.png
-  share/icons/hicolor/256x256/apps/orvanel.png)
+  share/icons/hicolor/256x256/apps/orvanel.png
+  share/man/man1/orvanel.1.gz
+  share/man/man1/orvanel-schedule.1.gz
+  share/bash-completion/completions/orvanel-schedule
+  share/doc/orvanel/copyright)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")

@@ -6,12 +6,17 @@
 //   report_print_tool pdf OUT [BALANCE APR PERCENT]
 //   report_print_tool margins
 //   report_print_tool preview [BALANCE APR PERCENT]   (the modal preview, for a look)
+//   report_print_tool preview-panels [BALANCE APR PERCENT]
+//                     (the same with thumbnails and outline open and
+//                      "Principal" found twice: page 3 marked)
 #include "reportfixture.h"
 
 #include "report/payoffreport.h"
 #include "report/reportpreview.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextStream>
@@ -70,7 +75,18 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    if (mode == QLatin1String("preview")) {
+    if (mode == QLatin1String("preview") || mode == QLatin1String("preview-panels")) {
+        if (mode == QLatin1String("preview-panels")) {
+            report::previewOpenHook = [](report::ReportPreviewDialog &dialog) {
+                dialog.show();
+                dialog.thumbnailsAction()->setChecked(true);
+                dialog.outlineAction()->setChecked(true);
+                dialog.searchField()->setText(QStringLiteral("Principal"));
+                dialog.findNext();
+                dialog.findNext();
+                dialog.exec();
+            };
+        }
         report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"));
         return 0;
     }
@@ -86,6 +102,6 @@ int main(int argc, char *argv[])
         out << "printed " << report.pageCount() << " pages on " << printer.printerName() << '\n';
         return 0;
     }
-    err << "usage: report_print_tool print|pdf OUT|margins|preview [BALANCE APR PERCENT]\n";
+    err << "usage: report_print_tool print|pdf OUT|margins|preview|preview-panels [BALANCE APR PERCENT]\n";
     return 2;
 }

@@ -1,12 +1,27 @@
-// The modal preview and the Print command's steps, driven through the hooks:
-// margins from the printer readings, window settings, export, print, and the
-// printer choices that stay for the next preview.
+// The modal preview and the Print command's steps, driven through the hooks
+// and the preview's own widgets: margins from the printer readings, window
+// settings, one page at a time, thumbnails, outline, text search, keyboard,
+// export in each format, print, and the printer choices that stay for the
+// next preview.
 #include "reportfixture.h"
 
+#include "report/reportexport.h"
 #include "report/reportpreview.h"
 
 #include <QAction>
-#include <QPrintPreviewWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include "report/reportpageview.h"
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QDir>
@@ -33,6 +48,36 @@ QMarginsF Expected(float left, float top, float right, float bottom)
     return QMarginsF(left, top, right, bottom);
 }
 
+// The toolbar button of the action with this text (mnemonics left out).
+QToolButton *Button(ReportPreviewDialog &dialog, const QString &text)
+{
+    for (QToolBar *bar : dialog.toolBars()) {
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text)
+                return qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        }
+    }
+    return nullptr;
+}
+
+// What the page label says ("Page N of M").
+QString PageLabel(ReportPreviewDialog &dialog)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("Page ")))
+            return label->text();
+    }
+    return {};
+}
+
+void Wheel(QWidget *viewport, int delta)
+{
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
 } // namespace
 
 class TestReportPreview : public QObject
@@ -44,21 +89,49 @@ private slots:
     void cleanup();
     void previewWindowAndMargins();
     void noPrinterKeepsTheTemplateMargins();
-    void exportWritesTheReport();
+    void onePageAtATime();
+    void thumbnailsAndOutline();
+    void textSearch();
+    void keyboardAndNames();
+    void printDialogOffersPdfFile();
+    void exportWritesEachFormat_data();
+    void exportWritesEachFormat();
     void exportCancelledOrFailingLosesNothing();
+    void otherDocumentsRecordedPageByPage();
     void printKeepsChoicesForTheNextPreview();
 
 private:
+    void previewLong(const std::function<void(ReportPreviewDialog &, report::ReportPageView *)> &body);
+
     QTemporaryDir m_dir;
     reporttest::Scenario m_short;
+    reporttest::Scenario m_long; // 185 rows: six pages
 };
 
 void TestReportPreview::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_short = reporttest::MakeScenario(Decimal(300), Decimal(179, 1), Decimal(5), 0, false, kEnglish);
+    m_long = reporttest::MakeScenario(Decimal(2100), Decimal(179, 1), Decimal(25, 1), 0, false, kEnglish);
     // Nothing in these tests may reach a real printer or a modal loop.
     ReportPreviewDialog::messageHook = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
+}
+
+// The preview of the six-page report, shown with its pages recorded, for
+// the body to drive.
+void TestReportPreview::previewLong(const std::function<void(ReportPreviewDialog &, report::ReportPageView *)> &body)
+{
+    report::PayoffReport report;
+    bool ran = false;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        QTRY_COMPARE(dialog.previewWidget()->pageCount(), 6);
+        ran = true;
+        body(dialog, dialog.previewWidget());
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+    QVERIFY(ran);
 }
 
 void TestReportPreview::cleanup()
@@ -78,10 +151,11 @@ void TestReportPreview::previewWindowAndMargins()
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanel"));
         QCOMPARE(dialog.size(), QSize(914, 800));
         QVERIFY(dialog.isModal());
-        QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        QCOMPARE(dialog.previewWidget()->viewMode(), QPrintPreviewWidget::SinglePageView);
+        QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
         dialog.show();
         QTRY_COMPARE(dialog.previewWidget()->pageCount(), 2);
+        QCOMPARE(dialog.previewWidget()->currentPage(), 1);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 1 of 2"));
         // The user zooms; the next preview opens at page width again.
         dialog.previewWidget()->setZoomFactor(3.0);
     };
@@ -93,7 +167,7 @@ void TestReportPreview::previewWindowAndMargins()
     opened = false;
     report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
         opened = true;
-        QCOMPARE(dialog.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
     };
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QVERIFY(opened);
@@ -116,8 +190,216 @@ void TestReportPreview::noPrinterKeepsTheTemplateMargins()
     QCOMPARE(Inches(report.printer()), Expected(0.17f, 0.17f, 0.25f, 0.17f));
 }
 
-void TestReportPreview::exportWritesTheReport()
+void TestReportPreview::onePageAtATime()
 {
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
+        // The page area holds one Letter page, not the six of them.
+        QVERIFY(view->widget()->height() < view->widget()->width() * 3 / 2);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 1 of 6"));
+
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 2 of 6"));
+        QTest::mouseClick(Button(dialog, QStringLiteral("Next Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 3);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(view->currentPage(), 2);
+        QTest::mouseClick(Button(dialog, QStringLiteral("Last Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 6);
+        QTest::keyClick(view, Qt::Key_PageDown); // no page after the last
+        QCOMPARE(view->currentPage(), 6);
+        QCOMPARE(PageLabel(dialog), QStringLiteral("Page 6 of 6"));
+        QTest::mouseClick(Button(dialog, QStringLiteral("Previous Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 5);
+        QTest::mouseClick(Button(dialog, QStringLiteral("First Page")), Qt::LeftButton);
+        QCOMPARE(view->currentPage(), 1);
+
+        // The wheel scrolls within the page, and past its end to the next.
+        QScrollBar *bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0); // page width: the page is taller than the view
+        Wheel(view->viewport(), -120);
+        QCOMPARE(view->currentPage(), 1);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(bar->maximum());
+        Wheel(view->viewport(), -60); // half a notch: a touchpad's step
+        QCOMPARE(view->currentPage(), 1);
+        Wheel(view->viewport(), -60);
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(bar->value(), 0); // at the next page's top
+        Wheel(view->viewport(), 120);
+        QCOMPARE(view->currentPage(), 1);
+        QCOMPARE(bar->value(), bar->maximum()); // at the previous page's end
+    });
+}
+
+void TestReportPreview::thumbnailsAndOutline()
+{
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
+        QListWidget *thumbnails = dialog.thumbnails();
+        QTreeWidget *outline = dialog.outline();
+        // Hidden until the user opens them.
+        QVERIFY(!thumbnails->isVisible());
+        QVERIFY(!outline->isVisible());
+
+        QTest::mouseClick(Button(dialog, QStringLiteral("Thumbnails")), Qt::LeftButton);
+        QVERIFY(thumbnails->isVisible());
+        QCOMPARE(thumbnails->count(), 6);
+        QCOMPARE(thumbnails->currentRow(), 0); // the current page marked
+        QVERIFY(!thumbnails->item(0)->icon().isNull());
+        thumbnails->scrollToItem(thumbnails->item(3));
+        QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {},
+                          thumbnails->visualItemRect(thumbnails->item(3)).center());
+        QCOMPARE(view->currentPage(), 4);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(thumbnails->currentRow(), 4);
+        QVERIFY(thumbnails->item(4)->isSelected());
+
+        QTest::mouseClick(Button(dialog, QStringLiteral("Outline")), Qt::LeftButton);
+        QVERIFY(outline->isVisible());
+        QCOMPARE(outline->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = outline->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("Report"));
+        QCOMPARE(root->childCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(root->child(i)->text(0), QStringLiteral("Page %1").arg(i + 1));
+        QCOMPARE(outline->currentItem(), root->child(4));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(root->child(1)).center());
+        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(thumbnails->currentRow(), 1);
+
+        // Closed again, they stay closed.
+        QTest::mouseClick(Button(dialog, QStringLiteral("Thumbnails")), Qt::LeftButton);
+        QVERIFY(!thumbnails->isVisible());
+    });
+}
+
+void TestReportPreview::textSearch()
+{
+    previewLong([&](ReportPreviewDialog &dialog, report::ReportPageView *view) {
+        QLineEdit *field = dialog.searchField();
+        QCOMPARE(field->text(), QStringLiteral("<FindText>"));
+
+        // Not found: said in the preview (a message box would fail the test).
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog.statusLabel()->text().contains(QLatin1String("not found")));
+        QVERIFY(!view->mark());
+        QCOMPARE(view->currentPage(), 1);
+
+        auto find = [&](const QString &text) {
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QVERIFY(dialog.statusLabel()->text().isEmpty());
+        };
+        auto enter = [&] { QTest::keyClick(field, Qt::Key_Return); };
+
+        // A column title on every schedule page: page after page, then round.
+        find(QStringLiteral("principal"));
+        for (int page : {2, 3, 4, 5, 6, 2}) {
+            enter();
+            QVERIFY(view->mark());
+            QCOMPARE(view->mark()->first, page);
+            QCOMPARE(view->currentPage(), page);
+        }
+        QVERIFY(dialog.statusLabel()->text().isEmpty());
+
+        // An amount printed twice on one page (new balance of a month, balance
+        // of the next): both, in order, then the first again.
+        const QString amount = report::FieldText(m_long.rows[0].NewBalance.toDouble(), report::FieldType::Float,
+                                                 QStringLiteral("#,0.00;(#,0.00)"), kEnglish);
+        find(amount);
+        enter();
+        QCOMPARE(view->mark()->first, 2);
+        const QRectF first = view->mark()->second;
+        enter();
+        QCOMPARE(view->mark()->first, 2);
+        QVERIFY(view->mark()->second.top() > first.top());
+        enter();
+        QCOMPARE(view->mark()->second, first);
+
+        // Once only, on the title page.
+        find(QStringLiteral("Total Interest Paid"));
+        enter();
+        QCOMPARE(view->mark()->first, 1);
+        enter();
+        QCOMPARE(view->mark()->first, 1);
+    });
+}
+
+void TestReportPreview::keyboardAndNames()
+{
+    report::PayoffReport report;
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTRY_COMPARE(dialog.previewWidget()->pageCount(), 6);
+
+        // Every toolbar button has a name and takes the focus from Tab.
+        QList<QWidget *> buttons;
+        for (QToolBar *bar : dialog.toolBars()) {
+            for (QAction *action : bar->actions()) {
+                if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+                    QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(action->text()));
+                    buttons << button;
+                }
+            }
+        }
+        QCOMPARE(buttons.size(), 13); // Print, Export, four page buttons, Close; zoom (3), two panels, Find Next
+        dialog.previewWidget()->setFocus();
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        for (QWidget *button : buttons)
+            QVERIFY2(reached.contains(button), qPrintable(button->accessibleName()));
+
+        // Page Down works from a toolbar button too; Escape closes.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCOMPARE(dialog.previewWidget()->currentPage(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    };
+    report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
+                          &kPrinter);
+}
+
+void TestReportPreview::printDialogOffersPdfFile()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    {
+        QPrintDialog dialog(&printer);
+        ReportPreviewDialog::PreparePrintDialog(dialog);
+        QVERIFY(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), ReportPreviewDialog::DefaultExportPath());
+    }
+    // A file chosen before stays the dialog's choice.
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen.pdf"));
+    printer.setOutputFileName(chosen);
+    QPrintDialog dialog(&printer);
+    ReportPreviewDialog::PreparePrintDialog(dialog);
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text(), chosen);
+}
+
+void TestReportPreview::exportWritesEachFormat_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("no extension: PDF") << "exported" << "exported.pdf" << QByteArray("%PDF-");
+    QTest::newRow("pdf") << "named.pdf" << "named.pdf" << QByteArray("%PDF-");
+    QTest::newRow("xlsx") << "book.xlsx" << "book.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("csv, upper case") << "rows.CSV" << "rows.CSV" << QByteArray("Pmt,Balance,");
+}
+
+void TestReportPreview::exportWritesEachFormat()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
     {
         // A home without a documents folder: the home folder, not the folder
@@ -131,17 +413,25 @@ void TestReportPreview::exportWritesTheReport()
     }
     report::PayoffReport report;
     QString suggested;
-    const QString target = m_dir.filePath(QStringLiteral("exported")); // ".pdf" is added
     ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &proposal) {
         suggested = proposal;
-        return target;
+        return m_dir.filePath(answer);
     };
-    report::previewOpenHook = [](ReportPreviewDialog &dialog) { dialog.exportAction()->trigger(); };
+    report::previewOpenHook = [](ReportPreviewDialog &dialog) {
+        QCOMPARE(dialog.exportAction()->text().remove(u'&'), QStringLiteral("Export..."));
+        dialog.exportAction()->trigger();
+    };
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
                           &kPrinter);
     QCOMPARE(suggested, ReportPreviewDialog::DefaultExportPath());
-    QCOMPARE(reporttest::PdfPages(target + QLatin1String(".pdf")), 2);
-    QCOMPARE(report.series().slices().size(), std::size_t(2));
+    QFile file(m_dir.filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(start));
+    if (start.startsWith("%PDF")) {
+        QCOMPARE(reporttest::PdfPages(file.fileName()), 2);
+        QCOMPARE(report.series().slices().size(), std::size_t(2));
+    }
+    QVERIFY(report::ExportFilters().first().contains(QLatin1String("*.pdf"))); // PDF first, the default
 }
 
 void TestReportPreview::exportCancelledOrFailingLosesNothing()
@@ -199,6 +489,9 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QCOMPARE(dialogs, 2);
     QCOMPARE(reporttest::PdfPages(printed), 2);
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QRegularExpression(QStringLiteral("/BaseFont /[A-Z]{6}\\+")).match(QString::fromLatin1(file.readAll())).hasMatch());
     QCOMPARE(report.series().slices().size(), std::size_t(2));
 
     // The next preview maps the same readings to the landscape page.
@@ -206,6 +499,48 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
     QCOMPARE(report.printer().pageLayout().orientation(), QPageLayout::Landscape);
     QCOMPARE(Inches(report.printer()), Expected(0.1f, 0.2f, 0.4f, 0.3f));
+}
+
+void TestReportPreview::otherDocumentsRecordedPageByPage()
+{
+    // A document that only paints itself on a device: two pages, a black
+    // square in the first one's top-left quarter, the second one's painted
+    // through the scale the first set.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setDocName(QStringLiteral("Compare Plans"));
+    report::PreviewDocument document;
+    document.printer = &printer;
+    document.generate = [](QPagedPaintDevice &device, QString *) {
+        QPainter painter(&device);
+        painter.scale(device.width() / 100.0, device.height() / 100.0);
+        painter.fillRect(QRectF(10, 10, 30, 30), Qt::black);
+        device.newPage();
+        painter.fillRect(QRectF(60, 60, 30, 30), Qt::black);
+        return true;
+    };
+    document.writePdf = [](const QString &, const QPageLayout &, QString *) { return true; };
+    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+        dialog.show();
+        report::ReportPageView *view = dialog.previewWidget();
+        QTRY_COMPARE(view->pageCount(), 2);
+        QCOMPARE(dialog.outline()->topLevelItem(0)->text(0), QStringLiteral("Compare Plans"));
+        const QPageLayout layout = printer.pageLayout();
+        auto pixel = [&](int page, double x, double y) {
+            // x, y in percent of the paint rectangle, inside the margins
+            const QImage image = view->pageImage(page, 400);
+            const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+            const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+            const double s = image.width() / full.width();
+            return QColor(image.pixel(int((paint.left() + paint.width() * x / 100) * s),
+                                      int((paint.top() + paint.height() * y / 100) * s)));
+        };
+        QCOMPARE(pixel(1, 25, 25), QColor(Qt::black));
+        QCOMPARE(pixel(1, 75, 75), QColor(Qt::white));
+        QCOMPARE(pixel(2, 25, 25), QColor(Qt::white));
+        QCOMPARE(pixel(2, 75, 75), QColor(Qt::black));
+    };
+    report::PreviewDocumentModally(document, nullptr, QStringLiteral("Compare Plans"), &kPrinter);
 }
 
 QTEST_MAIN(TestReportPreview)

@@ -278,6 +278,27 @@ private slots:
         QCOMPARE(paths.readPath, dir.filePath("bin/orvanel.ini"));
     }
 
+    void locationOfAnInstalledProgram_data()
+    {
+        QTest::addColumn<QString>("executableDir");
+        QTest::addColumn<bool>("userFolder");
+        // /usr/bin is writable when the tests run as root; the package's
+        // program still never writes there.
+        QTest::newRow("/usr/bin") << QStringLiteral("/usr/bin") << true;
+        QTest::newRow("/usr/local/bin") << QStringLiteral("/usr/local/bin") << true;
+        QTest::newRow("/usr/../tmp is /tmp") << QStringLiteral("/usr/../tmp") << false;
+    }
+
+    void locationOfAnInstalledProgram()
+    {
+        QFETCH(QString, executableDir);
+        QFETCH(bool, userFolder);
+        QTemporaryDir dir;
+        const SettingsPaths paths = ResolveSettingsPaths(executableDir, "orvanel", dir.filePath("config"));
+        QCOMPARE(paths.writePath, userFolder ? dir.filePath("config/orvanel.ini")
+                                             : QDir(executableDir).filePath("orvanel.ini"));
+    }
+
     void locationFallsBackToTheUserFolder()
     {
         // A folder that cannot be written, even by root: it does not exist

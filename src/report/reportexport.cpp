@@ -1,0 +1,143 @@
+#include "report/reportexport.h"
+
+#include "report/pdffonttags.h"
+#include "report/xlsxexport.h"
+
+#include "calc/schedulecolumns.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace report {
+
+namespace {
+
+QString CannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("The report cannot be written to \"%1\": %2").arg(path, why);
+}
+
+} // namespace
+
+QByteArray CsvField(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r'))
+        utf8 = '"' + utf8.replace("\"", "\"\"") + '"';
+    return utf8;
+}
+
+QString ExportFilter(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf: return QStringLiteral("PDF files (*.pdf)");
+    case ExportFormat::Xlsx: return QStringLiteral("Excel workbooks (*.xlsx)");
+    case ExportFormat::Csv: return QStringLiteral("CSV files (*.csv)");
+    }
+    return {};
+}
+
+QStringList ExportFilters()
+{
+    QStringList filters;
+    for (ExportFormat format : ExportFormats)
+        filters << ExportFilter(format);
+    return filters;
+}
+
+QByteArray ScheduleCsv(const std::vector<calc::ScheduleRow> &rows)
+{
+    QByteArray out;
+    out.reserve(qsizetype(rows.size() + 1) * 64);
+    for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+        if (column.field != calc::ScheduleColumns.front().field)
+            out += ',';
+        out += CsvField(QString::fromLatin1(column.title));
+    }
+    out += "\r\n";
+    for (const calc::ScheduleRow &row : rows) {
+        for (const calc::ScheduleColumn &column : calc::ScheduleColumns) {
+            if (column.field == calc::ScheduleField::Pmt) {
+                out += QByteArray::number(row.Pmt);
+            } else {
+                out += ',';
+                out += calc::ScheduleValue(row, column.field).toFixedString(2).toLatin1();
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool ReportPdfBytes(PayoffReport &report, const ReportInput &input, const QPageLayout &layout, QByteArray *out,
+                    QString *error)
+{
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(layout);
+    writer.setTitle(report.layout().documentName);
+    writer.setCreator(QStringLiteral("Orvanel"));
+    if (!report.generate(writer, input, error))
+        return false;
+    // The fonts are embedded as subsets; their names say so.
+    *out = TagFontSubsets(*out);
+    return true;
+}
+
+bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // A device or a pipe (or a link to one) is written to as it is: a
+    // temporary file renamed over it would replace the device itself.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile special(path);
+        const bool ok = special.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                        && special.write(bytes) == bytes.size();
+        if (!ok && error)
+            *error = CannotWrite(path, special.errorString());
+        return ok;
+    }
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    ok = ok && file.write(bytes) == bytes.size();
+    ok = ok && file.flush();
+    if (!ok) {
+        if (error)
+            *error = CannotWrite(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = CannotWrite(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ExportReport(const QString &path, ExportFormat format, PayoffReport &report, const ReportInput &input,
+                  const QPageLayout &layout, QString *error)
+{
+    QByteArray bytes;
+    switch (format) {
+    case ExportFormat::Pdf:
+        if (!ReportPdfBytes(report, input, layout, &bytes, error))
+            return false;
+        break;
+    case ExportFormat::Xlsx:
+        if (!ReportWorkbookBytes(input, &bytes, error))
+            return false;
+        break;
+    case ExportFormat::Csv: {
+        static const std::vector<calc::ScheduleRow> noRows;
+        bytes = ScheduleCsv(input.rows ? *input.rows : noRows);
+        break;
+    }
+    }
+    return WriteReportFile(path, bytes, error);
+}
+
+} // namespace report

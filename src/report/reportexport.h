@@ -1,0 +1,47 @@
+#pragma once
+
+// The report exported to a file: PDF (the printed pages), a spreadsheet
+// workbook (.xlsx) or the schedule as CSV. Each format is built in memory
+// first and written through WriteReportFile, so a failed write leaves any
+// earlier file as it was and never a part of the new one.
+
+#include "report/exportformat.h"
+#include "report/payoffreport.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace report {
+
+// The file dialog's choices, in ExportFormats order: "PDF files (*.pdf)", ...
+QString ExportFilter(ExportFormat format);
+QStringList ExportFilters();
+
+// The schedule as CSV: a header line with the six column titles, then one
+// line per row; "." decimals, no grouping, fields quoted as RFC 4180 asks
+// (only where needed), CRLF line ends, UTF-8 without a byte-order mark.
+QByteArray ScheduleCsv(const std::vector<calc::ScheduleRow> &rows);
+
+// One CSV field as RFC 4180 asks: quoted when it holds a comma, a quote or a
+// line break, its quotes doubled; UTF-8.
+QByteArray CsvField(const QString &text);
+
+// The printed report as PDF bytes on the given page layout, its fonts
+// embedded as subsets and named so.
+bool ReportPdfBytes(PayoffReport &report, const ReportInput &input, const QPageLayout &layout, QByteArray *out,
+                    QString *error);
+
+// Writes the bytes as the file's complete new content, or leaves the file as
+// it was and says why. The one place export output reaches the disk.
+bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// Writes the report in the given format. The PDF takes the page layout; the
+// workbook and the CSV take the rows and (workbook) the single record.
+bool ExportReport(const QString &path, ExportFormat format, PayoffReport &report, const ReportInput &input,
+                  const QPageLayout &layout, QString *error);
+
+} // namespace report

@@ -1,0 +1,329 @@
+#include "tfrmcompareplans.h"
+
+#include "calc/numbertext.h"
+#include "numericedit.h"
+#include "planchartwidget.h"
+#include "radiogroup.h"
+#include "report/comparisonreport.h"
+#include "report/reportpreview.h"
+#include "tfrmminpmt.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+calc::PayoffInputs inputsOf(const TfrmMinPmt &w)
+{
+    calc::PayoffInputs in;
+    in.Balance = w.edtBalance->decimalValue();
+    in.APR = w.edtAPR->decimalValue();
+    in.MinPmtPct = w.edtMinPmtPct->decimalValue();
+    in.ExtraMoney = w.rgpExtraMoney->itemText().toInt();
+    in.ConstantPayment = w.cbxConstantPayment->isChecked();
+    return in;
+}
+
+} // namespace
+
+TfrmComparePlans::TfrmComparePlans(TfrmMinPmt &mainWindow)
+    : QWidget(&mainWindow, Qt::Window), m_main(mainWindow), m_today(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("frmComparePlans"));
+    setWindowTitle(QStringLiteral("Compare Plans"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *fixedCaption = new QLabel(QStringLiteral("&Fixed payment:"), this);
+    edtFixedPayment = new QLineEdit(this);
+    edtFixedPayment->setObjectName(QStringLiteral("edtFixedPayment"));
+    edtFixedPayment->setMaximumWidth(110);
+    edtFixedPayment->setAlignment(Qt::AlignRight);
+    edtFixedPayment->setToolTip(QStringLiteral("The amount paid every month; empty for the first month's minimum"));
+    fixedCaption->setBuddy(edtFixedPayment);
+    auto *monthsCaption = new QLabel(QStringLiteral("Paid off &in:"), this);
+    edtTargetMonths = new QLineEdit(QString::number(calc::DefaultTargetMonths), this);
+    edtTargetMonths->setObjectName(QStringLiteral("edtTargetMonths"));
+    edtTargetMonths->setMaximumWidth(60);
+    edtTargetMonths->setAlignment(Qt::AlignRight);
+    edtTargetMonths->setToolTip(QStringLiteral("Months, 1 to 600"));
+    monthsCaption->setBuddy(edtTargetMonths);
+    auto *monthsUnit = new QLabel(QStringLiteral("months"), this);
+    btnPrint = new QPushButton(QStringLiteral("&Print..."), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    edtFixedPayment->setAccessibleName(QStringLiteral("Fixed payment"));
+    edtTargetMonths->setAccessibleName(QStringLiteral("Paid off in months"));
+
+    txtMessage = new QLabel(this);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    txtMessage->setWordWrap(true);
+    txtMessage->setTextFormat(Qt::PlainText);
+    txtMessage->setAccessibleName(QStringLiteral("Message"));
+
+    grdPlans = new QTableWidget(this);
+    grdPlans->setObjectName(QStringLiteral("grdPlans"));
+    grdPlans->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Reachable by keyboard, so a screen reader can read it cell by cell.
+    grdPlans->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPlans->setTabKeyNavigation(false);
+    grdPlans->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdPlans->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdPlans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdPlans->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdPlans->setWordWrap(false);
+    grdPlans->setAccessibleName(QStringLiteral("Plans compared"));
+
+    chtPlans = new PlanChartWidget(this);
+    chtPlans->setObjectName(QStringLiteral("chtPlans"));
+    chtPlans->setAccessibleName(QStringLiteral("Chart: each plan's balance over the years, and its principal and interest"));
+
+    auto *fields = new QHBoxLayout;
+    fields->addWidget(fixedCaption);
+    fields->addWidget(edtFixedPayment);
+    fields->addSpacing(16);
+    fields->addWidget(monthsCaption);
+    fields->addWidget(edtTargetMonths);
+    fields->addWidget(monthsUnit);
+    fields->addStretch(1);
+    fields->addWidget(btnPrint);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(txtMessage);
+    layout->addWidget(grdPlans);
+    layout->addWidget(chtPlans, 1);
+    resize(860, 680);
+
+    connect(edtFixedPayment, &QLineEdit::editingFinished, this, &TfrmComparePlans::fixedPaymentEdited);
+    connect(edtTargetMonths, &QLineEdit::editingFinished, this, &TfrmComparePlans::targetMonthsEdited);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmComparePlans::printComparison);
+    // Follows the main window: each recalculation there refreshes the plans.
+    connect(&m_main, &TfrmMinPmt::recalculated, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+TfrmComparePlans::~TfrmComparePlans() = default;
+
+void TfrmComparePlans::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        refresh();
+}
+
+void TfrmComparePlans::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // New regional settings reach the main window by the same event; the
+    // plans are written again once it has taken them.
+    if (event->type() == QEvent::LocaleChange && isVisible())
+        QTimer::singleShot(0, this, &TfrmComparePlans::refresh);
+}
+
+void TfrmComparePlans::fixedPaymentEdited()
+{
+    if (!edtFixedPayment->isModified())
+        return;
+    edtFixedPayment->setModified(false);
+    const QString text = edtFixedPayment->text().trimmed();
+    m_fieldProblem.clear();
+    if (text.isEmpty()) {
+        m_settings.fixedPayment.reset(); // back to the first month's minimum
+    } else if (const auto amount = calc::ParseNumberText(text, m_main.numberLocale())) {
+        m_settings.fixedPayment = *amount;
+    } else {
+        m_settings.fixedPayment.reset();
+        m_fieldProblem = QStringLiteral("The payment \"%1\" is not a number").arg(text);
+    }
+    refresh();
+}
+
+void TfrmComparePlans::targetMonthsEdited()
+{
+    bool ok = false;
+    const int months = edtTargetMonths->text().trimmed().toInt(&ok);
+    // Not a whole number: as refused as a number outside 1 to 600.
+    m_settings.targetMonths = ok ? months : 0;
+    refresh();
+}
+
+void TfrmComparePlans::refresh()
+{
+    m_inputs = inputsOf(m_main);
+    try {
+        m_plans = calc::ComparePlans(m_inputs, m_settings, m_main.numberLocale(), m_main.AbsoluteMinimumPayment());
+    } catch (const calc::PayoffError &error) {
+        m_plans.reset();
+        showPlans();
+        showMessage(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!m_fieldProblem.isEmpty()) {
+        calc::PlanResult &fixed = (*m_plans)[2];
+        fixed.refusal = m_fieldProblem;
+        fixed.balances.clear();
+    }
+    // A field that follows the default shows the amount it stands for.
+    if (!m_settings.fixedPayment && m_fieldProblem.isEmpty() && !edtFixedPayment->hasFocus()) {
+        const QString text = calc::FormatFixed((*m_plans)[2].payment, 2, m_main.numberLocale());
+        if (text != edtFixedPayment->text())
+            edtFixedPayment->setText(text);
+        edtFixedPayment->setModified(false);
+    }
+    showPlans();
+    QString message;
+    for (const calc::PlanResult &p : *m_plans)
+        if (p.refusal && message.isEmpty())
+            message = *p.refusal;
+    showMessage(message);
+}
+
+void TfrmComparePlans::showMessage(const QString &message)
+{
+    QPalette p = txtMessage->palette();
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    p.setColor(QPalette::WindowText, dark ? QColor(255, 130, 120) : QColor(170, 0, 0));
+    if (p != txtMessage->palette())
+        txtMessage->setPalette(p);
+    if (message != txtMessage->text())
+        txtMessage->setText(message);
+    if (message.isEmpty() == txtMessage->isVisibleTo(this))
+        txtMessage->setVisible(!message.isEmpty());
+}
+
+void TfrmComparePlans::showPlans()
+{
+    const QLocale locale = m_main.numberLocale();
+    if (!m_plans) {
+        grdPlans->clearContents();
+        chtPlans->setPlans({}, locale, m_today);
+        chtPlans->setAccessibleDescription(QString());
+        return;
+    }
+    const auto lines = calc::ComparisonLines(*m_plans, locale, m_today);
+    QStringList titles, captions;
+    for (const calc::PlanResult &p : *m_plans)
+        titles << calc::PlanTitle(p.kind, p.targetMonths);
+    for (const auto &line : lines)
+        captions << line.caption;
+    // Headers are set only when they change, so a refresh lays nothing out anew.
+    if (grdPlans->columnCount() != titles.size() || grdPlans->rowCount() != captions.size()) {
+        grdPlans->setColumnCount(int(titles.size()));
+        grdPlans->setRowCount(int(captions.size()));
+    }
+    for (int c = 0; c < titles.size(); ++c)
+        if (!grdPlans->horizontalHeaderItem(c) || grdPlans->horizontalHeaderItem(c)->text() != titles[c])
+            grdPlans->setHorizontalHeaderItem(c, new QTableWidgetItem(titles[c]));
+    for (int r = 0; r < captions.size(); ++r)
+        if (!grdPlans->verticalHeaderItem(r) || grdPlans->verticalHeaderItem(r)->text() != captions[r])
+            grdPlans->setVerticalHeaderItem(r, new QTableWidgetItem(captions[r]));
+    for (int r = 0; r < int(lines.size()); ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto *item = grdPlans->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grdPlans->setItem(r, c, item);
+            }
+            item->setText(lines[std::size_t(r)].texts[std::size_t(c)]);
+            item->setToolTip((*m_plans)[std::size_t(c)].refusal && r == 0 ? item->text() : QString());
+        }
+    }
+    // Exactly as high as its lines: the chart takes the rest.
+    int height = grdPlans->horizontalHeader()->sizeHint().height() + 2 * grdPlans->frameWidth();
+    for (int r = 0; r < grdPlans->rowCount(); ++r)
+        height += grdPlans->rowHeight(r);
+    if (grdPlans->height() != height || grdPlans->minimumHeight() != height)
+        grdPlans->setFixedHeight(height);
+    chtPlans->setPlans(*m_plans, locale, m_today);
+    chtPlans->setAccessibleDescription(tableText());
+}
+
+QString TfrmComparePlans::tableText() const
+{
+    if (!m_plans)
+        return {};
+    const QLocale locale = m_main.numberLocale();
+    QString text;
+    for (const calc::PlanResult &p : *m_plans) {
+        text += calc::PlanTitle(p.kind, p.targetMonths) + QStringLiteral(": ");
+        QStringList parts;
+        for (const auto &line : calc::ComparisonLines({p, p, p, p}, locale, m_today))
+            if (!line.texts[0].isEmpty())
+                parts << (p.refusal ? line.texts[0] : line.caption + u' ' + line.texts[0]);
+        text += parts.join(QStringLiteral(", ")) + QStringLiteral(".\n");
+    }
+    return text;
+}
+
+void TfrmComparePlans::printComparison()
+{
+    if (!m_plans)
+        return;
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(QStringLiteral("Compare Plans"));
+        m_printer->setPageSize(QPageSize(QPageSize::Letter));
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+        m_printer->setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+    }
+    const report::ComparisonPage page{m_inputs, *m_plans, m_main.numberLocale(), m_today};
+    report::PreviewDocument document;
+    document.generate = [page](QPagedPaintDevice &device, QString *error) {
+        return report::PaintComparison(device, page, error);
+    };
+    document.writePdf = [page](const QString &path, const QPageLayout &layout, QString *error) {
+        return report::WriteComparisonPdf(path, page, layout, error);
+    };
+    document.printer = m_printer.get();
+    document.exportFileName = QStringLiteral("Compare Plans.pdf");
+    report::PreviewDocumentModally(document, this, windowTitle());
+}
+
+TfrmComparePlans &ComparePlansWindow(TfrmMinPmt &mainWindow)
+{
+    auto *window = mainWindow.findChild<TfrmComparePlans *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new TfrmComparePlans(mainWindow);
+        // First placed over the main window, whole on its screen.
+        if (const QScreen *screen = mainWindow.screen()) {
+            const QRect available = screen->availableGeometry();
+            QRect r(QPoint(), window->size().boundedTo(available.size() - QSize(16, 48)));
+            r.moveCenter(mainWindow.frameGeometry().center());
+            r.moveLeft(std::clamp(r.left(), available.left(), available.right() - r.width()));
+            r.moveTop(std::clamp(r.top(), available.top() + 32, std::max(available.top() + 32, available.bottom() - r.height() - 16)));
+            window->setGeometry(r);
+        }
+    }
+    return *window;
+}
+
+void InstallComparePlansMenu(TfrmMinPmt &mainWindow)
+{
+    auto *plans = new QMenu(QStringLiteral("&Plans"), mainWindow.MainMenu1);
+    plans->setObjectName(QStringLiteral("Plans1"));
+    QAction *compare = plans->addAction(QStringLiteral("Compare Plans..."));
+    compare->setObjectName(QStringLiteral("ComparePlans1"));
+    mainWindow.MainMenu1->insertMenu(mainWindow.About1->menuAction(), plans);
+    QObject::connect(compare, &QAction::triggered, &mainWindow, [&mainWindow] {
+        TfrmComparePlans &window = ComparePlansWindow(mainWindow);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+}

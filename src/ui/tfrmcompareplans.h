@@ -1,0 +1,77 @@
+#pragma once
+
+// TfrmComparePlans: the non-modal "Compare Plans" window.
+//
+// Four plans as columns (minimum only, the main window's own choice, a fixed
+// payment, the payment that clears the card in N months) with the chart of
+// their balances below. The fixed amount and N are edited here; a refused
+// value stays in its field, the message says why and the plan's column shows
+// it. The window follows the main window: every recalculation there refreshes
+// the comparison. All numbers come from calc::ComparePlans; the widgets only
+// show them.
+
+#include "calc/planning.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class PlanChartWidget;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QTableWidget;
+class TfrmMinPmt;
+
+class TfrmComparePlans : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmComparePlans(TfrmMinPmt &mainWindow);
+    ~TfrmComparePlans() override;
+
+    QLineEdit *edtFixedPayment = nullptr;
+    QLineEdit *edtTargetMonths = nullptr;
+    QLabel *txtMessage = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QTableWidget *grdPlans = nullptr;
+    PlanChartWidget *chtPlans = nullptr;
+
+    // The plans now shown (none when the main window's inputs are refused).
+    const std::optional<std::array<calc::PlanResult, 4>> &plans() const { return m_plans; }
+    // The table as plain text lines, the chart's text equivalent.
+    QString tableText() const;
+    // The day the plans' months count from (today unless a test sets it).
+    void setToday(const QDate &today) { m_today = today; }
+
+public slots:
+    // Reads the main window's inputs and the two fields and shows the plans.
+    void refresh();
+    // The comparison's print preview (print and export PDF).
+    void printComparison();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fixedPaymentEdited();
+    void targetMonthsEdited();
+    void showPlans();
+    void showMessage(const QString &message);
+
+    TfrmMinPmt &m_main;
+    calc::PlanSettings m_settings;
+    QString m_fieldProblem; // a value in a field that is not a number at all
+    std::optional<std::array<calc::PlanResult, 4>> m_plans;
+    calc::PayoffInputs m_inputs;
+    QDate m_today;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// Adds the "Plans" menu between "File" and "Help" with "Compare Plans...",
+// which opens (or brings forward) the window's one comparison window.
+void InstallComparePlansMenu(TfrmMinPmt &mainWindow);
+// The window's comparison window, created on first use.
+TfrmComparePlans &ComparePlansWindow(TfrmMinPmt &mainWindow);

@@ -1,0 +1,164 @@
+// orvanel-schedule --report FILE: the format from the extension (.pdf, .xlsx,
+// .csv), the refusal of any other, and the write that fails without leaving
+// a file.
+#include "xlsxreader.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// As another user when `as` names one (setpriv's --reuid/--regid).
+Run Schedule(const QStringList &args, const QString &asUser = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    if (asUser.isEmpty())
+        p.start(QStringLiteral(ORVANEL_SCHEDULE_EXE), args);
+    else
+        p.start(QStringLiteral("setpriv"), QStringList{"--reuid=" + asUser, "--regid=" + asUser, "--clear-groups",
+                                                       QStringLiteral(ORVANEL_SCHEDULE_EXE)}
+                                               + args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+const QStringList kHighRate = {"--balance", "50000", "--apr", "36", "--min-percent", "3.2"};
+
+qint64 Cents(const QByteArray &text)
+{
+    return QByteArray(text).replace('.', "").toLongLong();
+}
+
+} // namespace
+
+class TestScheduleReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void workbookHoldsTheSchedule();
+    void csvHoldsTheSchedule();
+    void otherExtensionsRefused_data();
+    void otherExtensionsRefused();
+    void failedWriteLeavesNoFile_data();
+    void failedWriteLeavesNoFile();
+
+private:
+    QTemporaryDir m_dir;
+    QList<QByteArray> m_rows; // --format csv lines after the header
+};
+
+void TestScheduleReport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const Run run = Schedule(kHighRate + QStringList{"--format", "csv"});
+    QCOMPARE(run.status, 0);
+    m_rows = run.out.trimmed().split('\n').mid(1);
+    QCOMPARE(m_rows.size(), 2452);
+}
+
+void TestScheduleReport::workbookHoldsTheSchedule()
+{
+    const QString path = m_dir.filePath(QStringLiteral("r.xlsx"));
+    const Run run = Schedule(kHighRate + QStringList{"--report", path});
+    QVERIFY2(run.status == 0, run.err.constData());
+    READ_WORKBOOK(path);
+    const QJsonArray sheet = book.value("cells")["Schedule"].toArray();
+    QCOMPARE(sheet.size(), 2453); // titles and 2,452 rows
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QList<QByteArray> expected = m_rows[i].split(',');
+        const QJsonArray cells = sheet[i + 1].toArray();
+        QCOMPARE(cells[0]["value"].toInt(), expected[0].toInt());
+        for (int c = 1; c < 6; ++c)
+            QCOMPARE(qRound64(cells[c]["value"].toDouble() * 100), Cents(expected[c]));
+    }
+}
+
+void TestScheduleReport::csvHoldsTheSchedule()
+{
+    const QString path = m_dir.filePath(QStringLiteral("r.csv"));
+    const Run run = Schedule(kHighRate + QStringList{"--report", path});
+    QVERIFY2(run.status == 0, run.err.constData());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.first(), QByteArray("Pmt,Balance,Payment,Interest,Principal,New Balance\r"));
+    QCOMPARE(lines.size(), m_rows.size() + 1);
+    for (int i = 0; i < m_rows.size(); ++i)
+        QCOMPARE(lines[i + 1].trimmed(), m_rows[i]);
+}
+
+void TestScheduleReport::otherExtensionsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("txt") << "r.txt";
+    QTest::newRow("none") << "report";
+    QTest::newRow("pdf before another") << "r.pdf.bak";
+    QTest::newRow("xls") << "r.xls";
+}
+
+void TestScheduleReport::otherExtensionsRefused()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const Run run = Schedule(kHighRate + QStringList{"--report", dir.filePath(name)});
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains(".pdf, .xlsx or .csv"), run.err.constData());
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestScheduleReport::failedWriteLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    for (const char *suffix : {"pdf", "xlsx", "csv"}) {
+        QTest::addRow("missing folder, %s", suffix) << QStringLiteral("missing/r.%1").arg(suffix) << false;
+        QTest::addRow("read-only folder, %s", suffix) << QStringLiteral("r.%1").arg(suffix) << true;
+    }
+}
+
+void TestScheduleReport::failedWriteLeavesNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    QTemporaryDir dir;
+    QString user;
+    if (readOnly) {
+        // Root writes anywhere: the tool then runs as "nobody", for whom
+        // the folder is read-only.
+        if (geteuid() == 0)
+            user = QStringLiteral("65534");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                      | QFile::ExeOther));
+    }
+    const Run run = Schedule(kHighRate + QStringList{"--report", dir.filePath(name)}, user);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!user.isEmpty() && !run.err.contains("orvanel-schedule"))
+        QSKIP("the tool cannot run as another user here (setpriv)");
+    QVERIFY(run.status != 0);
+    QVERIFY2(run.err.contains("cannot be written"), run.err.constData());
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+QTEST_GUILESS_MAIN(TestScheduleReport)
+#include "tst_schedulereport.moc"

@@ -1,0 +1,299 @@
+// The Compare Plans window: its menu beside the designed ones, following the
+// main window, the two fields with their refusals, the chart's hover text and
+// text equivalent, a dark palette, and the one-page print through the preview.
+#include "numericedit.h"
+#include "planchartwidget.h"
+#include "radiogroup.h"
+#include "report/reportpreview.h"
+#include "tfrmcompareplans.h"
+#include "tfrmminpmt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(30, 30, 32));
+    p.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::Button, QColor(60, 60, 64));
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return p;
+}
+
+} // namespace
+
+class TestComparePlans : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TfrmMinPmt> w;
+
+    TfrmComparePlans &openComparison()
+    {
+        w->findChild<QAction *>(QStringLiteral("ComparePlans1"))->trigger();
+        TfrmComparePlans &c = ComparePlansWindow(*w);
+        c.setToday(QDate(2026, 12, 12));
+        c.refresh();
+        return c;
+    }
+
+    static QString cell(const TfrmComparePlans &c, int row, int column)
+    {
+        const QTableWidgetItem *item = c.grdPlans->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    static void enter(QLineEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        w = std::make_unique<TfrmMinPmt>();
+        w->messageDialogHook = [](const QString &, QMessageBox::Icon, QMessageBox::StandardButtons) {
+            return int(QMessageBox::Ok);
+        };
+        w->show();
+    }
+    void cleanup()
+    {
+        report::previewOpenHook = nullptr;
+        report::ReportPreviewDialog::saveFileHook = nullptr;
+        w.reset();
+    }
+
+    void menuBetweenFileAndHelp()
+    {
+        const QList<QAction *> menus = w->MainMenu1->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Plans"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+        QCOMPARE(QKeySequence::mnemonic(menus[1]->text()), QKeySequence(Qt::ALT | Qt::Key_P));
+        QCOMPARE(menus[1]->menu()->actions().at(0)->text(), QStringLiteral("Compare Plans..."));
+
+        TfrmComparePlans &c = openComparison();
+        QVERIFY(c.isVisible());
+        QVERIFY(!c.isModal());
+        QCOMPARE(c.windowTitle(), QStringLiteral("Compare Plans"));
+        // Asking again brings the same window forward.
+        QCOMPARE(&openComparison(), &c);
+        QCOMPARE(w->findChildren<TfrmComparePlans *>().size(), 1);
+        // The main window keeps working while it is open.
+        QVERIFY(w->isEnabled());
+    }
+
+    void followsTheMainWindow()
+    {
+        TfrmComparePlans &c = openComparison();
+        QCOMPARE(c.grdPlans->columnCount(), 4);
+        QCOMPARE(c.grdPlans->horizontalHeaderItem(3)->text(), QStringLiteral("Paid off in 36 months"));
+        QCOMPARE(cell(c, 0, 1), QStringLiteral("53.00"));
+        QCOMPARE(cell(c, 4, 0), QStringLiteral("2,539.03"));
+        QCOMPARE(c.edtFixedPayment->text(), QStringLiteral("53.00"));
+
+        w->rgpExtraMoney->setItemIndex(6); // 50
+        QCOMPARE(cell(c, 0, 1), QStringLiteral("103.00"));
+        QCOMPARE(cell(c, 1, 1), QStringLiteral("35"));
+        QCOMPARE(cell(c, 6, 1), QStringLiteral("2,009.73"));
+
+        // The fixed amount follows the first month's minimum until it is set.
+        w->edtBalance->setValue(5000);
+        QCOMPARE(c.edtFixedPayment->text(), QStringLiteral("125.00"));
+        enter(c.edtFixedPayment, QStringLiteral("200"));
+        QCOMPARE(cell(c, 0, 2), QStringLiteral("200.00"));
+        w->edtBalance->setValue(4000);
+        QCOMPARE(c.edtFixedPayment->text(), QStringLiteral("200"));
+        QCOMPARE(cell(c, 0, 2), QStringLiteral("200.00"));
+        QCOMPARE(c.plans()->at(2).summary.TotalMoneyPaid - c.plans()->at(2).summary.TotalInterestPaid,
+                 calc::Decimal(4000));
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("payment at the interest") << "edtFixedPayment" << "31.33" << 2
+                                                 << "The payment must exceed the first month's interest of 31.33";
+        QTest::newRow("payment not a number") << "edtFixedPayment" << "lots" << 2
+                                              << "The payment \"lots\" is not a number";
+        QTest::newRow("no months") << "edtTargetMonths" << "0" << 3 << "The number of months must be from 1 to 600";
+        QTest::newRow("too many months") << "edtTargetMonths" << "601" << 3
+                                         << "The number of months must be from 1 to 600";
+        QTest::newRow("months not a number") << "edtTargetMonths" << "ten" << 3
+                                             << "The number of months must be from 1 to 600";
+    }
+
+    void refusedValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+
+        TfrmComparePlans &c = openComparison();
+        auto *edit = c.findChild<QLineEdit *>(field);
+        enter(edit, text);
+        QCOMPARE(c.txtMessage->text(), message);
+        QVERIFY(c.txtMessage->isVisibleTo(&c));
+        QCOMPARE(cell(c, 0, column), message);
+        QVERIFY(cell(c, 1, column).isEmpty());
+        // The other plans stand, and the refused text stays for correcting.
+        QCOMPARE(cell(c, 1, 0), QStringLiteral("185"));
+        QCOMPARE(edit->text(), text);
+
+        enter(edit, field == u"edtFixedPayment" ? QStringLiteral("75.82") : QStringLiteral("12"));
+        QVERIFY(c.txtMessage->text().isEmpty());
+        QVERIFY(!c.txtMessage->isVisibleTo(&c));
+        QCOMPARE(cell(c, 1, column), field == u"edtFixedPayment" ? QStringLiteral("36") : QStringLiteral("12"));
+    }
+
+    // The fields read and write the main window's separators.
+    void germanSeparators()
+    {
+        w->setNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+        TfrmComparePlans &c = openComparison();
+        QCOMPARE(c.edtFixedPayment->text(), QStringLiteral("53,00"));
+        QCOMPARE(cell(c, 4, 0), QStringLiteral("2.539,03"));
+        enter(c.edtFixedPayment, QStringLiteral("1.000,50"));
+        QCOMPARE(cell(c, 0, 2), QStringLiteral("1.000,50"));
+        enter(c.edtFixedPayment, QStringLiteral("31,33"));
+        QCOMPARE(c.txtMessage->text(), QStringLiteral("The payment must exceed the first month's interest of 31,33"));
+    }
+
+    void chartHoverAndTextEquivalent()
+    {
+        TfrmComparePlans &c = openComparison();
+        c.resize(900, 700);
+        QApplication::processEvents();
+        PlanChartWidget *chart = c.chtPlans;
+        QVERIFY(!chart->accessibleName().isEmpty());
+        const QString text = chart->accessibleDescription();
+        QVERIFY2(text.contains(QStringLiteral("Minimum only: Payment 53.00, Number of Payments 185")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Paid off in 36 months: Payment 75.82")), qPrintable(text));
+        QCOMPARE(text, c.tableText());
+
+        // Somewhere over the lines: a month, its date and each plan's balance.
+        const QPoint inside(chart->width() / 3, chart->height() / 2);
+        const QStringList lines = chart->textAt(inside).split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Month ")), qPrintable(lines[0]));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Minimum only: ")));
+        QVERIFY(lines[4].startsWith(QStringLiteral("Paid off in 36 months: ")));
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside), chart->mapToGlobal(QPointF(inside)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QVERIFY(chart->hoveredMonth().has_value());
+        // Over the bars there is no month.
+        QVERIFY(chart->textAt(QPoint(chart->width() - 5, chart->height() / 2)).isEmpty());
+        // The start: month 0, today's balance for every plan.
+        const QString start = report::PlanChartMonthText(*c.plans(), 0, QLocale::c(), QDate(2026, 12, 12));
+        QCOMPARE(start.split(u'\n').at(0), QStringLiteral("Today, Dec 2026"));
+        QCOMPARE(start.split(u'\n').at(3), QStringLiteral("Fixed payment: 2,100.00"));
+    }
+
+    // Light and dark: the chart's text and lines stand out from its
+    // background. With ORVANEL_SCREENSHOT_DIR set, both are saved as PNG.
+    void readableLightAndDark()
+    {
+        TfrmComparePlans &c = openComparison();
+        c.resize(900, 700);
+        const QString folder = qEnvironmentVariable("ORVANEL_SCREENSHOT_DIR");
+        for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), QApplication::palette()},
+                                            std::pair{QStringLiteral("dark"), darkPalette()}}) {
+            c.setPalette(palette);
+            c.refresh();
+            const report::PlanChartColours colours = report::PlanChartColoursFor(c.chtPlans->palette());
+            QVERIFY2(contrast(colours.text, colours.background) >= 4.5, qPrintable(name));
+            for (const QColor &line : colours.lines)
+                QVERIFY2(contrast(line, colours.background) >= 3.0, qPrintable(name + u' ' + line.name()));
+            QVERIFY(contrast(colours.principal, colours.background) >= 3.0);
+            QVERIFY(contrast(colours.interest, colours.background) >= 3.0);
+            const QImage image = c.grab().toImage();
+            QVERIFY(!image.isNull());
+            if (!folder.isEmpty())
+                QVERIFY(image.save(QDir(folder).filePath(QStringLiteral("compare-plans-%1.png").arg(name))));
+        }
+    }
+
+    void printsOnePage()
+    {
+        TfrmComparePlans &c = openComparison();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plans.pdf"));
+        QString proposed, caption;
+        report::ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &suggested) {
+            proposed = suggested;
+            return path;
+        };
+        report::previewOpenHook = [&](report::ReportPreviewDialog &dialog) {
+            caption = dialog.windowTitle();
+            dialog.exportAction()->trigger();
+        };
+        c.btnPrint->click();
+        QCOMPARE(caption, QStringLiteral("Compare Plans"));
+        QVERIFY(proposed.endsWith(QStringLiteral("Compare Plans.pdf")));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        const QString folder = qEnvironmentVariable("ORVANEL_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QFile::remove(QDir(folder).filePath(QStringLiteral("compare-plans.pdf")));
+            QVERIFY(QFile::copy(path, QDir(folder).filePath(QStringLiteral("compare-plans.pdf"))));
+        }
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!text.waitForStarted(10000))
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(text.waitForFinished(30000));
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        QCOMPARE(pages.count(u'\f'), 1); // one page
+        const QString flat = pages.simplified();
+        QVERIFY2(flat.contains(QStringLiteral("Paid off in 36 months")), qPrintable(flat));
+        QVERIFY2(flat.contains(QStringLiteral("Total Interest Paid 2,539.03 2,539.03 1,100.63 629.28")), qPrintable(flat));
+        QVERIFY2(flat.contains(QStringLiteral("Years")), qPrintable(flat));
+    }
+};
+
+QTEST_MAIN(TestComparePlans)
+#include "tst_compareplans.moc"
