@@ -23,10 +23,6 @@
 
 namespace report {
 
-ReportPreviewDialog::PrintDialogHook ReportPreviewDialog::printDialogHook;
-ReportPreviewDialog::SaveFileHook ReportPreviewDialog::saveFileHook;
-ReportPreviewDialog::MessageHook ReportPreviewDialog::messageHook;
-PreviewOpenHook previewOpenHook;
 
 namespace {
 
@@ -251,8 +247,8 @@ void ReportPreviewDialog::showEvent(QShowEvent *event)
 
 void ReportPreviewDialog::showError(const QString &message)
 {
-    if (messageHook)
-        messageHook(this, message);
+    if (m_hooks.message)
+        m_hooks.message(this, message);
     else
         QMessageBox::critical(this, QStringLiteral("Error"), message);
 }
@@ -361,8 +357,8 @@ void ReportPreviewDialog::printReport()
 {
     QPrinter &printer = *m_document.printer;
     bool accepted = false;
-    if (printDialogHook) {
-        accepted = printDialogHook(printer, this);
+    if (m_hooks.printDialog) {
+        accepted = m_hooks.printDialog(printer, this);
     } else {
         QPrintDialog dialog(&printer, this);
         PreparePrintDialog(dialog);
@@ -389,7 +385,7 @@ void ReportPreviewDialog::exportReport()
     // PDF first and by default; the other types where the document has them.
     QStringList filters = m_document.exportTo ? ExportFilters() : QStringList{ExportFilter(ExportFormat::Pdf)};
     QString selectedFilter = filters.first();
-    QString path = saveFileHook ? saveFileHook(this, suggested)
+    QString path = m_hooks.saveFile ? m_hooks.saveFile(this, suggested)
                                 : QFileDialog::getSaveFileName(this, tr("Export"), suggested,
                                                                filters.join(QStringLiteral(";;")), &selectedFilter);
     if (path.isEmpty())
@@ -438,26 +434,28 @@ void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report,
 }
 
 void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
-                            const PrinterReader *reader)
+                            const PrinterReader *reader, const PreviewHooks &hooks)
 {
     ReportPreviewDialog dialog(document, parent);
+    dialog.setHooks(hooks);
     const QPrinterReader printerReader(*document.printer);
     previewFormCreate(dialog, *document.printer, reader ? *reader : printerReader, caption);
-    if (previewOpenHook)
-        previewOpenHook(dialog);
+    if (hooks.open)
+        hooks.open(dialog);
     else
         dialog.exec();
 }
 
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
-                   const PrinterReader *reader)
+                   const PrinterReader *reader, const PreviewHooks &hooks)
 {
     report.reset();
     ReportPreviewDialog dialog(report, input, parent);
+    dialog.setHooks(hooks);
     const QPrinterReader printerReader(report.printer());
     Report1PreviewFormCreate(dialog, report, reader ? *reader : printerReader, caption);
-    if (previewOpenHook)
-        previewOpenHook(dialog);
+    if (hooks.open)
+        hooks.open(dialog);
     else
         dialog.exec();
 }

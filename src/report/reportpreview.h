@@ -52,6 +52,24 @@ struct PreviewDocument
     std::function<bool(const QString &path, ExportFormat format, const QPageLayout &layout, QString *error)> exportTo;
 };
 
+class ReportPreviewDialog;
+
+// What a test puts in place of the preview's dialogs and its modal loop. An
+// empty member keeps the real one.
+struct PreviewHooks
+{
+    // Replaces the modal loop: shows, drives and closes the preview.
+    std::function<void(ReportPreviewDialog &dialog)> open;
+    // The print dialog for the printer; true to print. Real: QPrintDialog.
+    std::function<bool(QPrinter &printer, QWidget *parent)> printDialog;
+    // Asks for the export file; an empty text cancels. The file's extension
+    // chooses the format; without one, the file-type choice (PDF by default)
+    // does. Real: QFileDialog.
+    std::function<QString(QWidget *parent, const QString &suggested)> saveFile;
+    // Shows an error. Real: a QMessageBox titled "Error".
+    std::function<void(QWidget *parent, const QString &message)> message;
+};
+
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -78,17 +96,8 @@ public:
     // the file PDF, named DefaultExportPath() unless one was chosen before.
     static void PreparePrintDialog(QPrintDialog &dialog);
 
-    // Shows the print dialog for the printer; true to print. Default: QPrintDialog.
-    using PrintDialogHook = std::function<bool(QPrinter &printer, QWidget *parent)>;
-    // Asks for the export file; an empty text cancels. The file's extension
-    // chooses the format; without one, the file-type choice (PDF by default)
-    // does. Default: QFileDialog.
-    using SaveFileHook = std::function<QString(QWidget *parent, const QString &suggested)>;
-    // Shows an error. Default: QMessageBox titled "Error".
-    using MessageHook = std::function<void(QWidget *parent, const QString &message)>;
-    static PrintDialogHook printDialogHook;
-    static SaveFileHook saveFileHook;
-    static MessageHook messageHook;
+    // Stand-ins for this preview's dialogs (tests); an empty one keeps the real dialog.
+    void setHooks(const PreviewHooks &hooks) { m_hooks = hooks; }
 
 public slots:
     void printReport();
@@ -107,6 +116,7 @@ private:
     void pageChanged(int page);
     void fillThumbnails();
 
+    PreviewHooks m_hooks;
     PreviewDocument m_document;
     bool m_recorded = false;
     ReportPageView *m_preview = nullptr;
@@ -134,19 +144,15 @@ private:
 void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
                               const QString &caption);
 
-// Replaces the preview's modal loop (tests); the dialog is shown and closed
-// by the hook.
-using PreviewOpenHook = std::function<void(ReportPreviewDialog &dialog)>;
-extern PreviewOpenHook previewOpenHook;
-
 // The Print command's preview: reset, create, margins, modal preview. Reads
-// the report's own printer when no reader is given.
+// the report's own printer when no reader is given. `hooks` stand in for the
+// preview's dialogs and its modal loop (tests).
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
-                   const PrinterReader *reader = nullptr);
+                   const PrinterReader *reader = nullptr, const PreviewHooks &hooks = {});
 
 // The same preview for another document: margins from its printer, caption,
 // modal preview.
 void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
-                            const PrinterReader *reader = nullptr);
+                            const PrinterReader *reader = nullptr, const PreviewHooks &hooks = {});
 
 } // namespace report

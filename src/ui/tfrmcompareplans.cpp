@@ -292,7 +292,7 @@ void TfrmComparePlans::printComparison()
     };
     document.printer = m_printer.get();
     document.exportFileName = QStringLiteral("Compare Plans.pdf");
-    report::PreviewDocumentModally(document, this, windowTitle());
+    report::PreviewDocumentModally(document, this, windowTitle(), nullptr, previewHooks);
 }
 
 TfrmComparePlans &ComparePlansWindow(TfrmMinPmt &mainWindow)

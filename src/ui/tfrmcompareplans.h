@@ -11,6 +11,7 @@
 // show them.
 
 #include "calc/planning.h"
+#include "report/reportpreview.h"
 
 #include <QWidget>
 
@@ -44,6 +45,8 @@ public:
     QString tableText() const;
     // The day the plans' months count from (today unless a test sets it).
     void setToday(const QDate &today) { m_today = today; }
+    // Stand-ins for the print preview's dialogs and modal loop (tests).
+    report::PreviewHooks previewHooks;
 
 public slots:
     // Reads the main window's inputs and the two fields and shows the plans.

@@ -412,7 +412,7 @@ void TfrmMinPmt::RzBitBtn1Click()
     RzDBGrid1->setUpdatesEnabled(false);
     const report::ReportInput input{[this](const QString &name) { return ppJITPipeline1GetFieldValue(name); },
                                     &ClientDataSet1->rows(), {m_locale, QDate::currentDate()}};
-    report::PreviewReport(*Report1, input, this, windowTitle());
+    report::PreviewReport(*Report1, input, this, windowTitle(), nullptr, previewHooks);
     RzDBGrid1->setUpdatesEnabled(true);
     txtBalance->setFocus(Qt::OtherFocusReason);
 }

@@ -24,6 +24,7 @@
 #include "calc/decimal.h"
 #include "calc/payoff.h"
 #include "report/reportfields.h"
+#include "report/reportpreview.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -106,6 +107,8 @@ public:
     // When set, MessageDlg() hands its message to this instead of opening a
     // dialog and returns what it returns (tests).
     MessageDialogHook messageDialogHook;
+    // Stand-ins for the print preview's dialogs and modal loop (tests).
+    report::PreviewHooks previewHooks;
 
     // A standard modal message box of the given kind ("Error" for an error),
     // owned by and centred over this window; returns the pressed button.

@@ -76,8 +76,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (mode == QLatin1String("preview") || mode == QLatin1String("preview-panels")) {
+        report::PreviewHooks hooks;
         if (mode == QLatin1String("preview-panels")) {
-            report::previewOpenHook = [](report::ReportPreviewDialog &dialog) {
+            hooks.open = [](report::ReportPreviewDialog &dialog) {
                 dialog.show();
                 dialog.thumbnailsAction()->setChecked(true);
                 dialog.outlineAction()->setChecked(true);
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
                 dialog.exec();
             };
         }
-        report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"));
+        report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), nullptr, hooks);
         return 0;
     }
     if (mode == QLatin1String("print")) {

@@ -104,6 +104,7 @@ private:
     void previewLong(const std::function<void(ReportPreviewDialog &, report::ReportPageView *)> &body);
 
     QTemporaryDir m_dir;
+    report::PreviewHooks m_hooks; // what stands in for the preview's dialogs
     reporttest::Scenario m_short;
     reporttest::Scenario m_long; // 185 rows: six pages
 };
@@ -114,7 +115,7 @@ void TestReportPreview::initTestCase()
     m_short = reporttest::MakeScenario(Decimal(300), Decimal(179, 1), Decimal(5), 0, false, kEnglish);
     m_long = reporttest::MakeScenario(Decimal(2100), Decimal(179, 1), Decimal(25, 1), 0, false, kEnglish);
     // Nothing in these tests may reach a real printer or a modal loop.
-    ReportPreviewDialog::messageHook = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
+    m_hooks.message = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
 }
 
 // The preview of the six-page report, shown with its pages recorded, for
@@ -123,22 +124,22 @@ void TestReportPreview::previewLong(const std::function<void(ReportPreviewDialog
 {
     report::PayoffReport report;
     bool ran = false;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         dialog.show();
         QTRY_COMPARE(dialog.previewWidget()->pageCount(), 6);
         ran = true;
         body(dialog, dialog.previewWidget());
     };
     report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+                          &kPrinter, m_hooks);
     QVERIFY(ran);
 }
 
 void TestReportPreview::cleanup()
 {
-    ReportPreviewDialog::printDialogHook = nullptr;
-    ReportPreviewDialog::saveFileHook = nullptr;
-    report::previewOpenHook = nullptr;
+    m_hooks.printDialog = nullptr;
+    m_hooks.saveFile = nullptr;
+    m_hooks.open = nullptr;
 }
 
 void TestReportPreview::previewWindowAndMargins()
@@ -146,7 +147,7 @@ void TestReportPreview::previewWindowAndMargins()
     report::PayoffReport report;
     report.printer().setOutputFormat(QPrinter::PdfFormat);
     bool opened = false;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         opened = true;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanel"));
         QCOMPARE(dialog.size(), QSize(914, 800));
@@ -160,33 +161,33 @@ void TestReportPreview::previewWindowAndMargins()
         dialog.previewWidget()->setZoomFactor(3.0);
     };
     const report::ReportInput input{m_short.fields(), &m_short.rows, {kEnglish, QDate(2026, 3, 4)}};
-    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
+    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter, m_hooks);
     QVERIFY(opened);
     QCOMPARE(Inches(report.printer()), Expected(0.2f, 0.1f, 0.3f, 0.4f));
 
     opened = false;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         opened = true;
         QCOMPARE(dialog.previewWidget()->zoomMode(), report::ReportPageView::FitToWidth);
     };
-    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
+    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter, m_hooks);
     QVERIFY(opened);
 }
 
 void TestReportPreview::noPrinterKeepsTheTemplateMargins()
 {
     report::PayoffReport report;
-    report::previewOpenHook = [](ReportPreviewDialog &) {};
+    m_hooks.open = [](ReportPreviewDialog &) {};
     const report::FixedPrinterReader none(std::nullopt);
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &none);
+                          &none, m_hooks);
     QCOMPARE(Inches(report.printer()), Expected(0.25f, 0.07f, 0.25f, 0.6f));
 
     // A reading that gives a negative right margin (wider paper) leaves that
     // margin as it was and sets the other three.
     const report::FixedPrinterReader wide(report::PrinterReadings{600, 600, 5100, 6400, 100, 100});
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &wide);
+                          &wide, m_hooks);
     QCOMPARE(Inches(report.printer()), Expected(0.17f, 0.17f, 0.25f, 0.17f));
 }
 
@@ -328,7 +329,7 @@ void TestReportPreview::textSearch()
 void TestReportPreview::keyboardAndNames()
 {
     report::PayoffReport report;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -362,7 +363,7 @@ void TestReportPreview::keyboardAndNames()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     };
     report::PreviewReport(report, {m_long.fields(), &m_long.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+                          &kPrinter, m_hooks);
 }
 
 void TestReportPreview::printDialogOffersPdfFile()
@@ -413,16 +414,16 @@ void TestReportPreview::exportWritesEachFormat()
     }
     report::PayoffReport report;
     QString suggested;
-    ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &proposal) {
+    m_hooks.saveFile = [&](QWidget *, const QString &proposal) {
         suggested = proposal;
         return m_dir.filePath(answer);
     };
-    report::previewOpenHook = [](ReportPreviewDialog &dialog) {
+    m_hooks.open = [](ReportPreviewDialog &dialog) {
         QCOMPARE(dialog.exportAction()->text().remove(u'&'), QStringLiteral("Export..."));
         dialog.exportAction()->trigger();
     };
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
+                          &kPrinter, m_hooks);
     QCOMPARE(suggested, ReportPreviewDialog::DefaultExportPath());
     QFile file(m_dir.filePath(written));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -444,18 +445,18 @@ void TestReportPreview::exportCancelledOrFailingLosesNothing()
         file.write("previous content");
     }
     QStringList messages;
-    ReportPreviewDialog::messageHook = [&](QWidget *, const QString &message) { messages << message; };
+    m_hooks.message = [&](QWidget *, const QString &message) { messages << message; };
     QString answer;
-    ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &) { return answer; };
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.saveFile = [&](QWidget *, const QString &) { return answer; };
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         answer.clear(); // cancelled
         dialog.exportAction()->trigger();
         answer = m_dir.filePath(QStringLiteral("no-such-folder/Report.pdf"));
         dialog.exportAction()->trigger();
     };
     report::PreviewReport(report, {m_short.fields(), &m_short.rows, {kEnglish}}, nullptr, QStringLiteral("Orvanel"),
-                          &kPrinter);
-    ReportPreviewDialog::messageHook = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
+                          &kPrinter, m_hooks);
+    m_hooks.message = [](QWidget *, const QString &message) { QFAIL(qPrintable(message)); };
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().contains(QLatin1String("no-such-folder")));
     QFile file(existing);
@@ -469,7 +470,7 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
     int dialogs = 0;
     bool accept = false;
-    ReportPreviewDialog::printDialogHook = [&](QPrinter &printer, QWidget *) {
+    m_hooks.printDialog = [&](QPrinter &printer, QWidget *) {
         ++dialogs;
         // The user picks file output and landscape.
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -477,7 +478,7 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
         printer.setPageOrientation(QPageLayout::Landscape);
         return accept;
     };
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         dialog.show();
         QTRY_COMPARE(dialog.previewWidget()->pageCount(), 2);
         dialog.printAction()->trigger(); // cancelled
@@ -486,7 +487,7 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
         dialog.printAction()->trigger();
     };
     const report::ReportInput input{m_short.fields(), &m_short.rows, {kEnglish}};
-    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
+    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter, m_hooks);
     QCOMPARE(dialogs, 2);
     QCOMPARE(reporttest::PdfPages(printed), 2);
     QFile file(printed);
@@ -495,8 +496,8 @@ void TestReportPreview::printKeepsChoicesForTheNextPreview()
     QCOMPARE(report.series().slices().size(), std::size_t(2));
 
     // The next preview maps the same readings to the landscape page.
-    report::previewOpenHook = [](ReportPreviewDialog &) {};
-    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter);
+    m_hooks.open = [](ReportPreviewDialog &) {};
+    report::PreviewReport(report, input, nullptr, QStringLiteral("Orvanel"), &kPrinter, m_hooks);
     QCOMPARE(report.printer().pageLayout().orientation(), QPageLayout::Landscape);
     QCOMPARE(Inches(report.printer()), Expected(0.1f, 0.2f, 0.4f, 0.3f));
 }
@@ -520,7 +521,7 @@ void TestReportPreview::otherDocumentsRecordedPageByPage()
         return true;
     };
     document.writePdf = [](const QString &, const QPageLayout &, QString *) { return true; };
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    m_hooks.open = [&](ReportPreviewDialog &dialog) {
         dialog.show();
         report::ReportPageView *view = dialog.previewWidget();
         QTRY_COMPARE(view->pageCount(), 2);
@@ -540,7 +541,7 @@ void TestReportPreview::otherDocumentsRecordedPageByPage()
         QCOMPARE(pixel(2, 25, 25), QColor(Qt::white));
         QCOMPARE(pixel(2, 75, 75), QColor(Qt::black));
     };
-    report::PreviewDocumentModally(document, nullptr, QStringLiteral("Compare Plans"), &kPrinter);
+    report::PreviewDocumentModally(document, nullptr, QStringLiteral("Compare Plans"), &kPrinter, m_hooks);
 }
 
 QTEST_MAIN(TestReportPreview)

@@ -50,8 +50,6 @@ void TestReportWindow::init()
 
 void TestReportWindow::cleanup()
 {
-    report::previewOpenHook = nullptr;
-    ReportPreviewDialog::saveFileHook = nullptr;
     w.reset();
 }
 
@@ -80,9 +78,9 @@ void TestReportWindow::printButtonPreviewsTheWindowsReport()
 {
     QTemporaryDir dir;
     const QString exported = dir.filePath(QStringLiteral("Report.pdf"));
-    ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &) { return exported; };
+    w->previewHooks.saveFile = [&](QWidget *, const QString &) { return exported; };
     bool opened = false;
-    report::previewOpenHook = [&](ReportPreviewDialog &dialog) {
+    w->previewHooks.open = [&](ReportPreviewDialog &dialog) {
         opened = true;
         QVERIFY(!w->RzDBGrid1->updatesEnabled());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvanel"));

@@ -93,8 +93,6 @@ private slots:
     }
     void cleanup()
     {
-        report::previewOpenHook = nullptr;
-        report::ReportPreviewDialog::saveFileHook = nullptr;
         w.reset();
     }
 
@@ -261,11 +259,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plans.pdf"));
         QString proposed, caption;
-        report::ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &suggested) {
+        c.previewHooks.saveFile = [&](QWidget *, const QString &suggested) {
             proposed = suggested;
             return path;
         };
-        report::previewOpenHook = [&](report::ReportPreviewDialog &dialog) {
+        c.previewHooks.open = [&](report::ReportPreviewDialog &dialog) {
             caption = dialog.windowTitle();
             dialog.exportAction()->trigger();
         };

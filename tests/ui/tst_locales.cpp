@@ -224,8 +224,6 @@ private slots:
 
     void cleanup()
     {
-        report::previewOpenHook = nullptr;
-        report::ReportPreviewDialog::saveFileHook = nullptr;
         w.reset();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -471,8 +469,8 @@ private slots:
 
         // The next report: the Print button's preview, exported.
         const QString exported = dir.filePath(QStringLiteral("Report.pdf"));
-        report::ReportPreviewDialog::saveFileHook = [&](QWidget *, const QString &) { return exported; };
-        report::previewOpenHook = [&](report::ReportPreviewDialog &dialog) {
+        w->previewHooks.saveFile = [&](QWidget *, const QString &) { return exported; };
+        w->previewHooks.open = [&](report::ReportPreviewDialog &dialog) {
             dialog.show();
             QTRY_VERIFY(dialog.previewWidget()->pageCount() > 1);
             dialog.exportAction()->trigger();
