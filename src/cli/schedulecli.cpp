@@ -75,7 +75,14 @@ QString UsageText()
         "  --extra N              extra money every month: %7\n"
         "                         (default 0)\n"
         "  --constant             pay the first month's payment every month\n"
-        "  --format FORMAT        table, csv or json (default table)\n"
+        "  --format FORMAT        table (default): the summary and the schedule in aligned\n"
+        "                         columns, numbers with the separators and grouping of\n"
+        "                         --locale;\n"
+        "                         csv: the schedule, one line per month, numbers with\n"
+        "                         \".\" and no grouping;\n"
+        "                         json: inputs, summary and months, numbers with \".\"\n"
+        "                         and no grouping, the summary texts as the window shows\n"
+        "                         them\n"
         "  --locale NAME          number separators of this locale, such as de_DE\n"
         "                         (default: the system's)\n"
         "  --report FILE          also write the report to FILE, by its extension: .pdf\n"
@@ -84,7 +91,6 @@ QString UsageText()
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
-        "Numbers are written with \".\" as the decimal point and no grouping.\n"
         "Bad input is refused with one line on standard error and exit status 2.\n")
         .arg(bounds(Input::Balance), design(Input::Balance), bounds(Input::APR), design(Input::APR),
              Rule(Input::MinPmtPct).max.normalized().toPlainString(), design(Input::MinPmtPct),

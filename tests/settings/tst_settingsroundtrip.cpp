@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +166,49 @@ private slots:
         QCOMPARE(w.trkBalance->position(), 50000);
     }
 
+    // A range message while the remembered values load comes before the
+    // window shows: it is centred over where the window then appears, with a
+    // remembered placement or without one (the designed size centred on the
+    // work area).
+    void startUpMessageCentredOverTheComingWindow_data()
+    {
+        QTest::addColumn<QByteArray>("placement");
+        QTest::newRow("remembered placement") << QByteArray("[frmMinPmtFormState]\nMaximized=0\nLeft=60\nTop=40\n"
+                                                            "Right=805\nBottom=882\nSaved=1\n");
+        QTest::newRow("first start") << QByteArray();
+    }
+    void startUpMessageCentredOverTheComingWindow()
+    {
+        QFETCH(QByteArray, placement);
+        writeText(m_path, placement + "[frmMinPmt_Properties]\nedtMinPmtPct.Value=0.5\n");
+        QList<QPoint> centres;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (!box->isVisible())
+                    return;
+                centres << box->frameGeometry().center();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answerer.start(5);
+        IniStore ini(m_path);
+        TfrmMinPmt w(nullptr, &ini);
+        answerer.stop();
+        QCOMPARE(centres.size(), 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint offset = centres[0] - w.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("box centre %1,%2, window centre %3,%4")
+                                                               .arg(centres[0].x()).arg(centres[0].y())
+                                                               .arg(w.frameGeometry().center().x())
+                                                               .arg(w.frameGeometry().center().y())));
+        if (!placement.isEmpty()) {
+            QCOMPARE(w.geometry().topLeft(), QPoint(60, 40));
+            QCOMPARE(w.height(), 842);
+        }
+    }
+
     void damagedFileStartsWithDesignedValues_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -234,7 +278,9 @@ private slots:
         w.move(20, 10);
         closeWhenShown();
         w.mnuAboutClick();
-        QCOMPARE(shownAt, (QList<QPoint>{QPoint(100 + 196, 80 + 245), QPoint(20 + 196, 10 + 245)}));
+        // The client height without the menu bar (842 - 19 = 823) gives 236.
+        QCOMPARE(w.MainMenu1->height(), 19);
+        QCOMPARE(shownAt, (QList<QPoint>{QPoint(100 + 196, 80 + 236), QPoint(20 + 196, 10 + 236)}));
         QCOMPARE(frmAbout, &about);
     }
 };
