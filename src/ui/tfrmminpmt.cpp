@@ -267,10 +267,17 @@ void TfrmMinPmt::showEvent(QShowEvent *event)
 {
     if (!m_placed && !event->spontaneous()) {
         // First showing: the remembered placement (restored just before) or
-        // the designed size, fitted to the screen's work area.
+        // the designed size, fitted to the screen's work area. Without a
+        // remembered position the window system chooses where the window
+        // opens; only its size is fitted.
         m_placed = true;
-        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            setGeometry(comingGeometry());
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QRect coming = comingGeometry();
+            if (m_formState && m_formState->hasSavedPlacement() && m_formState->plannedPlacement().hasPosition)
+                setGeometry(coming);
+            else
+                resize(coming.size());
+        }
         // The frame may become known without a move of the client area.
         for (int delay : {100, 500, 1500})
             QTimer::singleShot(delay, this, &TfrmMinPmt::fitOnceFrameKnown);

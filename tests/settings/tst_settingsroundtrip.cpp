@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -167,9 +168,9 @@ private slots:
     }
 
     // A range message while the remembered values load comes before the
-    // window shows: it is centred over where the window then appears, with a
-    // remembered placement or without one (the designed size centred on the
-    // work area).
+    // window shows: it is centred over where a remembered placement puts the
+    // window, and without one over the middle of the work area (where the
+    // window system will place the window is not known beforehand).
     void startUpMessageCentredOverTheComingWindow_data()
     {
         QTest::addColumn<QByteArray>("placement");
@@ -198,11 +199,14 @@ private slots:
         QCOMPARE(centres.size(), 1);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QPoint offset = centres[0] - w.frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("box centre %1,%2, window centre %3,%4")
+        // Without a remembered position the window system places the window;
+        // the box's best guess is the middle of the work area.
+        const QPoint expected = placement.isEmpty() ? w.screen()->availableGeometry().center()
+                                                    : w.frameGeometry().center();
+        const QPoint offset = centres[0] - expected;
+        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("box centre %1,%2, expected %3,%4")
                                                                .arg(centres[0].x()).arg(centres[0].y())
-                                                               .arg(w.frameGeometry().center().x())
-                                                               .arg(w.frameGeometry().center().y())));
+                                                               .arg(expected.x()).arg(expected.y())));
         if (!placement.isEmpty()) {
             QCOMPARE(w.geometry().topLeft(), QPoint(60, 40));
             QCOMPARE(w.height(), 842);
