@@ -5,6 +5,7 @@
 #include "about/urllabel.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -69,6 +70,7 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow, QWidget *parent)
     Image1->setGeometry(1, 1, 364, 97);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(LogoPicture());
+    Image1->setAccessibleName(QStringLiteral("Example Software logo"));
 
     txtProductName = new QLabel(this);
     txtProductName->setObjectName(QStringLiteral("txtProductName"));
@@ -132,13 +134,27 @@ void TfrmAbout::setOpener(std::function<bool(const QUrl &)> opener)
         link->setOpener(opener);
 }
 
+// A main window's client area holds what lies under its menu bar: the
+// designed client height (823) excludes the menu.
+QSize TfrmAbout::clientSizeOf(const QWidget &mainWindow)
+{
+    QSize size = mainWindow.size();
+    if (const auto *main = qobject_cast<const QMainWindow *>(&mainWindow)) {
+        const QWidget *menu = main->menuWidget();
+        if (menu && !menu->isHidden())
+            size.rheight() -= menu->height();
+    }
+    return size;
+}
+
 void TfrmAbout::FormShow()
 {
     if (m_mainWindow) {
         // Client sizes give the offsets, outer positions the origin; the
         // halving truncates toward zero (-5 / 2 = -2).
-        const int dx = m_mainWindow->width() - width();
-        const int dy = m_mainWindow->height() - height();
+        const QSize client = clientSizeOf(*m_mainWindow);
+        const int dx = client.width() - width();
+        const int dy = client.height() - height();
         const QPoint origin = m_mainWindow->pos();
         const QPoint outer(origin.x() + dx / 2, origin.y() + dy / 2);
         // move() places the outer corner once the window manager's frame is

@@ -33,6 +33,9 @@ public:
 
     // The window FormShow centres on (frmMinPmt in the program).
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
+    // The client size the placement uses: the window's size less its menu
+    // bar (a QMainWindow's menu widget).
+    static QSize clientSizeOf(const QWidget &mainWindow);
     QWidget *mainWindow() const { return m_mainWindow; }
 
     // Replaces the opener of all four links (tests use a stand-in).

@@ -7,6 +7,7 @@
 #include "settings/settingslocation.h"
 #include "about/tfrmabout.h"
 #include "appinfo/appfonts.h"
+#include "popupcalculator.h"
 #include "startupcheck.h"
 #include "terminationsignals.h"
 #include "tfrmminpmt.h"
@@ -83,9 +84,11 @@ int main(int argc, char *argv[])
     // Ties the window to its desktop entry, so a Wayland task bar shows its icon.
     QApplication::setDesktopFileName(QStringLiteral("orvanel"));
     appfonts::registerTahoma();
+    PopupCalculator::exposeToScreenReaders();
     QApplication::setWindowIcon(ApplicationIcon());
     // The settings file beside the executable (or in the user's configuration
-    // folder when that one cannot be written), read once when first needed.
+    // folder for an installed program, or when that folder cannot be written
+    // or is not the user's alone), read once when first needed.
     const SettingsPaths settingsPaths = DefaultSettingsPaths();
     IniStore settings(settingsPaths.writePath, settingsPaths.readPath, QLocale());
 

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QtEndian>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -37,6 +39,48 @@ QFont FontOf(const ReportElement &element)
     // Text is laid out for the printer, not hinted for the screen.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// The ascent the template's text boxes are laid out for: the font's full
+// (Windows) ascent, usWinAscent of its OS/2 table, in device pixels. Qt uses
+// the typographic ascent where a font asks for it (the Tahoma stand-in does),
+// which would set the text up to 1.7 mm high in its box. Fonts without the
+// table keep Qt's ascent.
+double FullAscent(const QFont &font, const QFontMetricsF &metrics, const QPaintDevice *device)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (os2.size() < 76 || head.size() < 20)
+        return metrics.ascent();
+    const quint16 winAscent = qFromBigEndian<quint16>(os2.constData() + 74);
+    const quint16 unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+    if (winAscent == 0 || unitsPerEm == 0)
+        return metrics.ascent();
+    const double emPixels = font.pointSizeF() * (device ? device->logicalDpiY() : 72) / 72.0;
+    return emPixels * winAscent / unitsPerEm;
+}
+
+// Draws `text` on the baseline from `origin`, each run of non-spaces at its
+// place and the spaces left as gaps. A space glyph would reach the PDF's text
+// map as U+0009 (Qt maps the tab to the space glyph and lists it first), so
+// copied report text would hold tabs; gaps copy as spaces.
+void DrawTextWithoutSpaceGlyphs(QPainter &painter, const QPointF &origin, const QString &text,
+                                const QFontMetricsF &metrics)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (text.at(start) == u' ') {
+            ++start;
+            continue;
+        }
+        qsizetype end = text.indexOf(u' ', start);
+        if (end < 0)
+            end = text.size();
+        painter.drawText(QPointF(origin.x() + metrics.horizontalAdvance(text.left(start)), origin.y()),
+                         text.mid(start, end - start));
+        start = end;
+    }
 }
 
 } // namespace
@@ -182,7 +226,12 @@ void PayoffReport::paintBand(QPainter &painter, const ReportBand &band, double t
             QSizeF size = QSizeF(m_logo.size()).scaled(box.size(), Qt::KeepAspectRatio);
             QRectF target(QPointF(0, 0), size);
             target.moveCenter(box.center());
+            // Smooth scaling: the banner is drawn much smaller or larger than
+            // its pixels on screen.
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(target, m_logo);
+            painter.restore();
             continue;
         }
         case ElementKind::Chart:
@@ -203,7 +252,8 @@ void PayoffReport::paintBand(QPainter &painter, const ReportBand &band, double t
             x = box.right() - width;
         else if (element.alignment & Qt::AlignHCenter)
             x = box.center().x() - width / 2;
-        painter.drawText(QPointF(x, box.top() + metrics.ascent()), text);
+        DrawTextWithoutSpaceGlyphs(painter, QPointF(x, box.top() + FullAscent(painter.font(), metrics, painter.device())),
+                                   text, metrics);
         if (m_textSink)
             m_textSink(text, QRectF(x, box.top(), width, box.height()));
     }

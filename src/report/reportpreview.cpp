@@ -219,7 +219,9 @@ ReportPreviewDialog::ReportPreviewDialog(PreviewDocument document, QWidget *pare
 QString ReportPreviewDialog::DefaultExportPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // No documents folder (none configured, or one that does not exist): the
+    // home folder, not wherever the program was started.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
 }

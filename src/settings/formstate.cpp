@@ -29,11 +29,11 @@ FormState::FormState(QWidget *window, IniStore &store, QString section, bool hoo
         window->installEventFilter(this);
 }
 
-void FormState::RestoreState()
+FormState::Placement FormState::plannedPlacement() const
 {
+    Placement planned;
     if (!m_window)
-        return;
-    m_restored = true;
+        return planned;
     const QRect current = m_window->geometry();
     // A stored bound that is absent or no number gives the current edge. The
     // arithmetic is wide: a damaged file may hold any 32-bit value.
@@ -87,13 +87,25 @@ void FormState::RestoreState()
         }
     }
 
-    if (hasPosition)
-        m_window->setGeometry(QRect(int(left), int(top), int(width), int(height)));
-    else if (QSize(int(width), int(height)) != current.size())
-        // No stored position: the window system still chooses where it goes.
-        m_window->resize(int(width), int(height));
+    planned.geometry = QRect(int(left), int(top), int(width), int(height));
+    planned.hasPosition = hasPosition;
+    planned.maximized = m_store.readBool(m_section, Maximized, false);
+    return planned;
+}
 
-    if (m_store.readBool(m_section, Maximized, false))
+void FormState::RestoreState()
+{
+    if (!m_window)
+        return;
+    m_restored = true;
+    const Placement planned = plannedPlacement();
+    if (planned.hasPosition)
+        m_window->setGeometry(planned.geometry);
+    else if (planned.geometry.size() != m_window->size())
+        // No stored position: the window system still chooses where it goes.
+        m_window->resize(planned.geometry.size());
+
+    if (planned.maximized)
         m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 

@@ -42,6 +42,16 @@ public:
     // Whether a placement was saved by an earlier run ("Saved", default false).
     bool hasSavedPlacement() const { return m_saved; }
 
+    // What RestoreState applies: the stored client bounds made sound for the
+    // work area (hasPosition false: only a size, the position is left to the
+    // window system), and whether the window is to be maximised.
+    struct Placement
+    {
+        QRect geometry;
+        bool hasPosition = false;
+        bool maximized = false;
+    };
+    Placement plannedPlacement() const;
     void RestoreState();
     // Writes "Maximized", "Left", "Top", "Right", "Bottom" and "Saved" = 1 in
     // this order. Returns false after a failed write (which was shown).

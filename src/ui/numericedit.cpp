@@ -3,6 +3,7 @@
 #include "calc/numbertext.h"
 #include "popupcalculator.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -131,21 +132,51 @@ std::optional<long double> NumericEdit::runPanel()
     return result;
 }
 
+namespace {
+
+// The focus leaving for another window (a message box, a pop-up, a window
+// switch) or coming back from one: no exit and no entry.
+bool isInterruption(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+// Another window of the program is modal or popped up over this one.
+bool anotherWindowInFront(const QWidget *self)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    const QWidget *popup = QApplication::activePopupWidget();
+    return (modal && modal->window() != self->window()) || (popup && popup->window() != self->window());
+}
+
+} // namespace
+
 void NumericEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    // The focus coming back from a closed pop-up (the calculator's own panel
-    // among them) is no new entry: it would open the calculator again.
-    if (event->reason() != Qt::PopupFocusReason)
+    // The focus handed back when a message box, a pop-up (the calculator's
+    // own panel among them) or another window closes is no new entry: it
+    // would open the calculator again. A click or a shortcut always enters.
+    const Qt::FocusReason reason = event->reason();
+    const bool deliberate = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason
+        || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const bool returning = !deliberate && (m_focusAway || isInterruption(event) || anotherWindowInFront(this));
+    m_focusAway = false;
+    if (!returning)
         emit entered();
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // A pop-up opening over the field does not leave it.
-    if (event->reason() == Qt::PopupFocusReason)
+    // A message box, a pop-up or another window taking the focus does not
+    // leave the field: the value is corrected (if at all) by whoever opened
+    // the box, after it closes.
+    if (isInterruption(event) || anotherWindowInFront(this)) {
+        m_focusAway = true;
         return;
+    }
+    m_focusAway = false;
     if (m_min == m_max && !m_rangeTest)
         return;
     const long double v = value();

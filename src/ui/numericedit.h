@@ -76,11 +76,13 @@ signals:
     void contextPopup(const QPoint &pos); // a context menu was asked for; none is shown
 
 protected:
-    // Emits entered(), except when the focus returns from a closed pop-up.
+    // Emits entered() when the user moves the focus here; not when the
+    // focus comes back after a message box, a pop-up or a window switch.
     void focusInEvent(QFocusEvent *event) override;
     // If Min != Max or rangeTest(): a value outside [Min, Max] becomes the
-    // nearer bound, silently, and the text is formatted again. A pop-up
-    // opening over the field does not count as leaving it.
+    // nearer bound, silently, and the text is formatted again. A message
+    // box, a pop-up or another window taking the focus does not count as
+    // leaving the field.
     void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -95,5 +97,6 @@ private:
     bool m_rangeTest = false;
     bool m_quietReformat = false;
     bool m_popupOpen = false;
+    bool m_focusAway = false; // the focus went to another window, not elsewhere in ours
     CalculatorRunner m_runner;
 };

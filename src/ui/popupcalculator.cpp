@@ -1,6 +1,9 @@
 #include "popupcalculator.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
+#include <QWindow>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -10,6 +13,87 @@
 #include <QVBoxLayout>
 
 using Key = calc::CalculatorEngine::Key;
+
+namespace {
+
+// The application as a screen reader sees it: its windows, as Qt gives them,
+// and the open calculator panel, which Qt leaves out as a pop-up.
+bool isCalculatorWindow(const QWindow *window)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return qobject_cast<PopupCalculator *>(widget) != nullptr;
+    return false;
+}
+
+class ApplicationAccessible : public QAccessibleObject
+{
+public:
+    ApplicationAccessible() : QAccessibleObject(qApp) {}
+
+    QList<QWindow *> windows() const
+    {
+        QList<QWindow *> list;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->type() == Qt::Desktop)
+                continue;
+            if (w->type() == Qt::Popup && !(w->isVisible() && isCalculatorWindow(w)))
+                continue;
+            if (w->accessibleRoot())
+                list << w;
+        }
+        return list;
+    }
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWindow *> list = windows();
+        return index >= 0 && index < list.size() ? list.at(index)->accessibleRoot() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const QList<QWindow *> list = windows();
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i)->accessibleRoot() == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (QWindow *window = QGuiApplication::focusWindow())
+            return window->accessibleRoot();
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return QGuiApplication::applicationName();
+        case QAccessible::Description: return QGuiApplication::applicationFilePath();
+        default: return QString();
+        }
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+};
+
+QAccessibleInterface *applicationAccessible(const QString &, QObject *object)
+{
+    if (object && object == qApp)
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
+} // namespace
+
+void PopupCalculator::exposeToScreenReaders()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(applicationAccessible);
+}
 
 PopupCalculator::PopupCalculator(QWidget *parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
@@ -30,7 +114,11 @@ PopupCalculator::PopupCalculator(QWidget *parent)
     m_display->setBackgroundRole(QPalette::Base);
     m_display->setForegroundRole(QPalette::Text);
     m_display->setContentsMargins(4, 2, 4, 2);
-    m_display->setAccessibleName(tr("Calculator display"));
+    // The display holds the keyboard focus (its keys reach the panel), and a
+    // screen reader reads it by what it shows, so each key typed is heard.
+    m_display->setAccessibleDescription(tr("Calculator display"));
+    m_display->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_display);
     column->addWidget(m_display);
     updateDisplayMetrics();
 
@@ -123,7 +211,6 @@ void PopupCalculator::refresh()
 {
     const QString text = m_engine.display(m_locale);
     m_display->setText(text);
-    m_display->setAccessibleDescription(text);
 }
 
 void PopupCalculator::press(Key key)
@@ -164,6 +251,20 @@ void PopupCalculator::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     if (text.size() == 1) {
+        // The decimal key is the locale's decimal separator (and the keypad's
+        // decimal key, whatever it types); the group separator and the other
+        // of "." and "," are ignored: "2,500" under English is 2500.
+        const QChar c = text.front();
+        const bool keypadDecimal = (event->modifiers() & Qt::KeypadModifier)
+            && (c == u'.' || c == u',' || event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+        if (keypadDecimal || m_locale.decimalPoint() == QString(c)) {
+            press(Key::Decimal);
+            return;
+        }
+        if (c == u'.' || c == u',' || m_locale.groupSeparator() == QString(c)) {
+            event->accept();
+            return;
+        }
         if (const std::optional<Key> key = calc::CalculatorEngine::keyForChar(text.front())) {
             press(*key);
             return;

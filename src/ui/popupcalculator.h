@@ -5,7 +5,8 @@
 // A frameless pop-up window over calc::CalculatorEngine: a display line and
 // a 4 × 5 key pad (C, back-space, ±, ÷ / 7 8 9 × / 4 5 6 − / 1 2 3 + /
 // 0, decimal separator, =, OK). While it is open every key press goes to it:
-// digits, "." and "," (both the decimal separator), + - * / x, "=",
+// digits, the locale's decimal separator (the group separator and the
+// other of "." and "," are ignored), + - * / x, "=",
 // Back-space, Delete or C (clear), F9 (change sign), Enter (apply the pending
 // operator and accept) and Esc (cancel). A click outside the panel or the
 // application losing activation cancels as well. An "Error" display cannot be
@@ -27,6 +28,11 @@ class PopupCalculator : public QFrame
     Q_OBJECT
 public:
     explicit PopupCalculator(QWidget *parent = nullptr);
+
+    // Puts an open panel in the application's accessibility tree (Qt leaves
+    // pop-up windows out of it). Call once, right after the application
+    // object exists and before a screen reader first asks for it.
+    static void exposeToScreenReaders();
 
     // Starts the engine from `value`; the display and the decimal key use
     // the locale's separators.

@@ -6,8 +6,9 @@
 RadioGroup::RadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
     setFlat(true);
-    // No caption and no frame: only the buttons show.
-    setStyleSheet(QStringLiteral("RadioGroup { border: none; margin: 0px; padding: 0px; }"));
+    // No caption and no frame: only the buttons show (paintEvent). Not drawn
+    // through a style sheet, which would give the items a font of its own
+    // instead of the window's.
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
@@ -68,6 +69,10 @@ QString RadioGroup::itemText() const
 QRadioButton *RadioGroup::button(int index) const
 {
     return qobject_cast<QRadioButton *>(m_group->button(index));
+}
+
+void RadioGroup::paintEvent(QPaintEvent *)
+{
 }
 
 void RadioGroup::resizeEvent(QResizeEvent *event)

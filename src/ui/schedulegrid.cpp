@@ -102,7 +102,13 @@ void ScheduleGrid::resizeEvent(QResizeEvent *event)
 
 void ScheduleGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // The table view announces a new current cell as the focus to screen
+    // readers; moving to the first row after a calculation is no focus
+    // change while the grid does not have the focus.
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
     m_indicator->setCurrentRow(current.isValid() ? current.row() : -1);
 }
 

@@ -117,7 +117,13 @@ TfrmComparePlans::TfrmComparePlans(TfrmMinPmt &mainWindow)
     });
 }
 
-TfrmComparePlans::~TfrmComparePlans() = default;
+TfrmComparePlans::~TfrmComparePlans()
+{
+    // Closing the window on its way out takes the focus from a field, which
+    // finishes its editing; by then this object is no longer whole.
+    disconnect(edtFixedPayment, nullptr, this, nullptr);
+    disconnect(edtTargetMonths, nullptr, this, nullptr);
+}
 
 void TfrmComparePlans::showEvent(QShowEvent *event)
 {

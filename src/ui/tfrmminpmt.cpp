@@ -24,10 +24,14 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -48,19 +52,23 @@ QString dialogTitle(QMessageBox::Icon type)
 }
 
 // A standard message box that centres itself over its owner when shown,
-// once its final size is known.
+// once its final size is known; over `ownerPlace` while the owner is not
+// shown yet (a message while the remembered values load at start-up).
 class CentredMessageBox : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
+    QRect ownerPlace;
 
 protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
         if (QWidget *owner = parentWidget()) {
+            QWidget *window = owner->window();
             QRect r = frameGeometry();
-            r.moveCenter(owner->window()->frameGeometry().center());
+            r.moveCenter(window->isVisible() || !ownerPlace.isValid() ? window->frameGeometry().center()
+                                                                      : ownerPlace.center());
             move(r.topLeft());
         }
     }
@@ -79,6 +87,15 @@ TfrmMinPmt::TfrmMinPmt(QWidget *parent, IniStore *settings)
         p.edit->setNumberLocale(m_locale);
     ClientDataSet1->setNumberLocale(m_locale);
     connectHandlers();
+    setupKeyboard();
+    // An unpainted group over the ten result texts, named "Results", whose
+    // description is the summary (kept by updateAccessibleNames).
+    m_results = new QWidget(RzPanel1);
+    m_results->setObjectName(QStringLiteral("grpResults"));
+    m_results->setAccessibleName(QStringLiteral("Results"));
+    m_results->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_results->setGeometry(txtMinPmtCaption->geometry().united(txtPayoffLength->geometry()));
+    m_results->lower();
     InstallComparePlansMenu(*this);
     updateAccessibleNames();
     if (m_settings) {
@@ -130,6 +147,93 @@ void TfrmMinPmt::connectHandlers()
     connect(RzBitBtn1, &QPushButton::clicked, this, &TfrmMinPmt::RzBitBtn1Click);
 }
 
+// ---------------------------------------------------------------- keyboard
+
+// A keyboard path to every input, beside the designed Tab cycle: Alt+B,
+// Alt+A and Alt+M open the calculator of an input as a click does, Alt+E and
+// Alt+C focus the extra-money choice and the constant-payment box, Alt+F and
+// Alt+H open the menus, Ctrl+Q exits. The captions keep their texts; each
+// control names its key in its tooltip and accessible description.
+void TfrmMinPmt::setupKeyboard()
+{
+    struct InputKey
+    {
+        int pair;
+        QKeySequence key;
+        const char *what;
+    };
+    const InputKey inputKeys[] = {
+        {0, QKeySequence(Qt::ALT | Qt::Key_B), "balance"},
+        {1, QKeySequence(Qt::ALT | Qt::Key_A), "annual percentage rate"},
+        {2, QKeySequence(Qt::ALT | Qt::Key_M), "minimum payment percent"},
+    };
+    for (const InputKey &k : inputKeys) {
+        const int index = k.pair;
+        auto *shortcut = new QShortcut(k.key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, index] { openCalculator(m_pairs[index]); });
+        const QString hint = QStringLiteral("%1 opens the %2 calculator")
+                                 .arg(k.key.toString(QKeySequence::NativeText), QString::fromLatin1(k.what));
+        for (QWidget *target : {static_cast<QWidget *>(m_pairs[index].edit), static_cast<QWidget *>(m_pairs[index].bar),
+                                static_cast<QWidget *>(m_pairs[index].caption)}) {
+            target->setToolTip(hint);
+            target->setAccessibleDescription(hint);
+        }
+    }
+
+    const QKeySequence extraKey(Qt::ALT | Qt::Key_E);
+    auto *extra = new QShortcut(extraKey, this);
+    connect(extra, &QShortcut::activated, this, [this] {
+        const int i = rgpExtraMoney->itemIndex();
+        if (QWidget *target = rgpExtraMoney->button(i >= 0 ? i : 0))
+            target->setFocus(Qt::ShortcutFocusReason);
+    });
+    const QString extraHint = extraKey.toString(QKeySequence::NativeText)
+        + QStringLiteral(" chooses the extra money; the arrow keys change it");
+    for (QWidget *target : {static_cast<QWidget *>(rgpExtraMoney), static_cast<QWidget *>(txtExtraMoney)}) {
+        target->setToolTip(extraHint);
+        target->setAccessibleDescription(extraHint);
+    }
+    for (int i = 0; i < rgpExtraMoney->count(); ++i) {
+        rgpExtraMoney->button(i)->setToolTip(extraHint);
+        rgpExtraMoney->button(i)->setAccessibleDescription(extraHint);
+    }
+
+    const QKeySequence constantKey(Qt::ALT | Qt::Key_C);
+    auto *constant = new QShortcut(constantKey, this);
+    connect(constant, &QShortcut::activated, this,
+            [this] { cbxConstantPayment->setFocus(Qt::ShortcutFocusReason); });
+    const QString constantHint = constantKey.toString(QKeySequence::NativeText)
+        + QStringLiteral(" goes to the constant payment box; Space ticks it");
+    cbxConstantPayment->setToolTip(constantHint);
+    cbxConstantPayment->setAccessibleDescription(constantHint);
+
+    const std::pair<QKeySequence, QMenu *> menuKeys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_F), File1},
+        {QKeySequence(Qt::ALT | Qt::Key_H), About1},
+    };
+    for (const auto &[key, menu] : menuKeys) {
+        auto *shortcut = new QShortcut(key, this);
+        QMenu *target = menu;
+        connect(shortcut, &QShortcut::activated, this, [this, target] {
+            MainMenu1->setActiveAction(target->menuAction());
+            if (!target->actions().isEmpty())
+                target->setActiveAction(target->actions().constFirst());
+        });
+        target->menuAction()->setToolTip(key.toString(QKeySequence::NativeText));
+    }
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Exit1->setShortcutContext(Qt::WindowShortcut);
+}
+
+void TfrmMinPmt::openCalculator(const Pair &p)
+{
+    // As a click: the input takes the focus, which opens its calculator.
+    if (p.edit->hasFocus())
+        inputEntered(p);
+    else
+        p.edit->setFocus(Qt::ShortcutFocusReason);
+}
+
 // ---------------------------------------------------------------- life cycle
 
 void TfrmMinPmt::FormCreate()
@@ -163,6 +267,23 @@ void TfrmMinPmt::FormClose()
 
 void TfrmMinPmt::showEvent(QShowEvent *event)
 {
+    if (!m_placed && !event->spontaneous()) {
+        // First showing: the remembered placement (restored just before) or
+        // the designed size, fitted to the screen's work area. Without a
+        // remembered position the window system chooses where the window
+        // opens; only its size is fitted.
+        m_placed = true;
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QRect coming = comingGeometry();
+            if (m_formState && m_formState->hasSavedPlacement() && m_formState->plannedPlacement().hasPosition)
+                setGeometry(coming);
+            else
+                resize(coming.size());
+        }
+        // The frame may become known without a move of the client area.
+        for (int delay : {100, 500, 1500})
+            QTimer::singleShot(delay, this, &TfrmMinPmt::fitOnceFrameKnown);
+    }
     QMainWindow::showEvent(event);
     applyMinimumOuterSize();
     if (!event->spontaneous())
@@ -179,6 +300,74 @@ void TfrmMinPmt::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     applyMinimumOuterSize();   // the frame is known once the window manager has placed it
+    fitOnceFrameKnown();
+}
+
+// Fitted once more when the window manager's frame is known, so title bar
+// and status bar both lie on the work area.
+void TfrmMinPmt::fitOnceFrameKnown()
+{
+    const QMargins frame = frameMargins();
+    if (!m_placed || !m_frameFitPending || frame.isNull())
+        return;
+    m_frameFitPending = false;
+    QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QRect fitted = fitToWorkArea(geometry(), where->availableGeometry(), frame, false);
+        if (fitted != geometry()) {
+            // move() places the outer corner once the frame exists.
+            resize(fitted.size());
+            move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+        }
+    }
+}
+
+QMargins TfrmMinPmt::frameMargins() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect TfrmMinPmt::fitToWorkArea(const QRect &wanted, const QRect &area, const QMargins &frame, bool centre)
+{
+    const QRect inner = area.marginsRemoved(frame);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize minimum = (MinimumOuterSize - frameSize).expandedTo(QSize(0, 0));
+    const QSize size = wanted.size().boundedTo(inner.size()).expandedTo(minimum);
+    QRect r(wanted.topLeft(), size);
+    if (centre) {
+        r.moveTopLeft(QPoint(inner.left() + (inner.width() - size.width()) / 2,
+                             inner.top() + (inner.height() - size.height()) / 2));
+    } else {
+        if (r.right() > inner.right())
+            r.moveRight(inner.right());
+        if (r.bottom() > inner.bottom())
+            r.moveBottom(inner.bottom());
+    }
+    if (r.left() < inner.left())
+        r.moveLeft(inner.left());
+    if (r.top() < inner.top())
+        r.moveTop(inner.top());
+    return r;
+}
+
+QRect TfrmMinPmt::comingGeometry() const
+{
+    QRect wanted = geometry();
+    bool centre = true;
+    if (m_formState && m_formState->hasSavedPlacement()) {
+        const FormState::Placement planned = m_formState->plannedPlacement();
+        wanted = planned.geometry;
+        centre = !planned.hasPosition;
+    }
+    QScreen *where = centre ? nullptr : QGuiApplication::screenAt(wanted.topLeft());
+    if (!where)
+        where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return wanted;
+    return fitToWorkArea(wanted, where->availableGeometry(), frameMargins(), centre);
 }
 
 void TfrmMinPmt::changeEvent(QEvent *event)
@@ -267,6 +456,8 @@ int TfrmMinPmt::MessageDlg(const QString &msg, QMessageBox::Icon dlgType, QMessa
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     CentredMessageBox box(dlgType, dialogTitle(dlgType), shown, buttons, this);
     box.setTextFormat(Qt::PlainText);
+    if (!isVisible())
+        box.ownerPlace = comingGeometry();
     return box.exec();
 }
 
@@ -502,12 +693,16 @@ void TfrmMinPmt::trkMinPmtPctDrawTrack(TrackBar &bar, QPainter &canvas, const QR
 // Every input, slider and result carries its caption and its current value.
 void TfrmMinPmt::updateAccessibleNames()
 {
+    // An input is named by its caption and read by its text; its slider has
+    // the same name and the input's text as its value; the caption, where
+    // the focus rests after a calculator, says both.
     for (const Pair &p : m_pairs) {
         const QString caption = QString::fromLatin1(p.rule->caption);
-        const QString name = caption + QStringLiteral(": ") + p.edit->text();
-        p.edit->setAccessibleName(name);
-        p.bar->setAccessibleName(caption + QStringLiteral(" slider: ") + p.edit->text());
-        p.caption->setAccessibleName(name);
+        p.edit->setAccessibleName(caption);
+        p.bar->setAccessibleName(caption);
+        p.bar->setValueDecimals(p.rule->sliderScale);
+        p.bar->setValueText(p.edit->text());
+        p.caption->setAccessibleName(caption + QStringLiteral(": ") + p.edit->text());
     }
     const std::pair<QLabel *, QLabel *> results[] = {
         {txtMinPmtCaption, txtMinPmtValue},
@@ -516,7 +711,14 @@ void TfrmMinPmt::updateAccessibleNames()
         {StaticText4, txtNumberofPaymentsValue},
         {StaticText6, txtPayoffLength},
     };
-    for (const auto &[caption, value] : results)
+    QStringList summary;
+    for (const auto &[caption, value] : results) {
         value->setAccessibleName(caption->text() + QStringLiteral(": ") + value->text().trimmed());
+        if (!value->text().trimmed().isEmpty())
+            summary << caption->text() + QLatin1Char(' ') + value->text().trimmed();
+    }
+    // The five results in order, in one place a screen reader can read.
+    if (m_results)
+        m_results->setAccessibleDescription(summary.join(QStringLiteral(", ")));
     rgpExtraMoney->setAccessibleName(QStringLiteral("Extra Money Each Month: ") + rgpExtraMoney->itemText());
 }

@@ -134,6 +134,9 @@ public:
     const calc::Decimal &AbsoluteMinimumPayment() const { return m_AbsoluteMinimumPayment; }
     const calc::Decimal &MonthlyPayment() const { return m_MonthlyPayment; }
     int ExtraMoney() const { return m_ExtraMoney; }
+    // The group a screen reader reads the results from ("Results"; its
+    // description is the summary).
+    QWidget *resultsGroup() const { return m_results; }
     // How many times Recalculate() has run since the window was created.
     int recalculationCount() const { return m_recalculationCount; }
 
@@ -148,6 +151,17 @@ public:
 
     // The designed minimum outer size of the window, frame included.
     static constexpr QSize MinimumOuterSize{760, 560};
+
+    // The client rectangle for a window that wants `wanted` (client) on a
+    // work area `area`, with window-manager frame `frame`: the wanted size
+    // where it fits with its frame, else the largest size that fits, never
+    // below the minimum outer size; centred in the area when `centre`, else
+    // moved just enough to lie inside it (its top-left corner first).
+    static QRect fitToWorkArea(const QRect &wanted, const QRect &area, const QMargins &frame, bool centre);
+    // Where the window shows (client rectangle): the remembered placement
+    // made sound, or the designed size centred on the screen's work area,
+    // fitted as above. Before the first showing this is where it will come.
+    QRect comingGeometry() const;
 
 signals:
     void recalculated();
@@ -226,10 +240,14 @@ private:
     void inputEntered(const Pair &p);
     void sliderMoved(const Pair &p);
     void connectHandlers();
+    void setupKeyboard();
+    void openCalculator(const Pair &p);
     void drawTick(const Pair &p, TrackBar &bar, QPainter &canvas, QPoint location, int index);
     void showSummaryTexts();
     void updateAccessibleNames();
     void applyMinimumOuterSize();
+    QMargins frameMargins() const;
+    void fitOnceFrameKnown();
 
     calc::Decimal m_AbsoluteMinimumPayment;
     calc::Decimal m_MonthlyPayment;
@@ -237,6 +255,9 @@ private:
     QLocale m_locale;
     std::optional<calc::PayoffSummary> m_lastSummary; // the summary the labels show, if any
     int m_recalculationCount = 0;
+    QWidget *m_results = nullptr;     // the named group of the five results
+    bool m_placed = false;            // the first showing has placed the window
+    bool m_frameFitPending = true;    // fitted again once the frame is known
     Pair m_pairs[3];
 
     // Remembered settings (null without a settings file).

@@ -2,19 +2,91 @@
 
 #include "sliderscale.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <cmath>
+
+namespace {
+
+// The slider as a screen reader reads it: a slider whose value is the
+// input's number ("17.90"), not the integer position (1790).
+class TrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit TrackBarAccessible(TrackBar *bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+    TrackBar *bar() const { return static_cast<TrackBar *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return bar()->valueText();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return bar()->scaledValue(bar()->value()); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        bar()->setPosition(int(std::lround(value.toDouble() * std::pow(10.0, bar()->valueDecimals()))));
+    }
+    QVariant maximumValue() const override { return bar()->scaledValue(bar()->maximum()); }
+    QVariant minimumValue() const override { return bar()->scaledValue(bar()->minimum()); }
+    QVariant minimumStepSize() const override { return bar()->scaledValue(1); }
+};
+
+QAccessibleInterface *trackBarAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TrackBar") && object && object->isWidgetType())
+        return new TrackBarAccessible(static_cast<TrackBar *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TrackBar::TrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(trackBarAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::ClickFocus);
     setTickPosition(QSlider::NoTicks);
     m_paintedValue = value();
+}
+
+QString TrackBar::valueText() const
+{
+    return m_valueText.isEmpty() ? QString::number(scaledValue(value())) : m_valueText;
+}
+
+void TrackBar::setValueText(const QString &text)
+{
+    if (text == m_valueText)
+        return;
+    m_valueText = text;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, scaledValue(value()));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+double TrackBar::scaledValue(int position) const
+{
+    return position / std::pow(10.0, m_valueDecimals);
 }
 
 void TrackBar::setPosition(int p)
@@ -174,8 +246,34 @@ void TrackBar::paintEvent(QPaintEvent *)
         rebuildBackground();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
+    if (hasFocus()) {
+        // The focus mark: a dotted frame around the groove and the thumb's
+        // path, so it shows which slider the arrow keys move.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = focusMarkRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     paintThumb(painter, thumbRect());
     m_paintedValue = value();
+}
+
+QRect TrackBar::focusMarkRect() const
+{
+    const QRect groove = trackRect();
+    return QRect(1, groove.top() - 3, width() - 2, height() - groove.top() + 2).intersected(rect().adjusted(0, 0, -1, -1));
+}
+
+void TrackBar::focusInEvent(QFocusEvent *event)
+{
+    QSlider::focusInEvent(event);
+    update();
+}
+
+void TrackBar::focusOutEvent(QFocusEvent *event)
+{
+    QSlider::focusOutEvent(event);
+    update();
 }
 
 void TrackBar::resizeEvent(QResizeEvent *event)

@@ -19,6 +19,7 @@
 
 #include <QPixmap>
 #include <QSlider>
+#include <QString>
 
 #include <functional>
 
@@ -57,6 +58,18 @@ public:
     QRect thumbRect() const { return thumbRectAt(value()); }
     QRect thumbRectAt(int value) const;
 
+    // What a screen reader gets as the slider's value: the position divided
+    // by 10^valueDecimals() as a number, and valueText() (the input's text,
+    // "17.90") as its text. Without a text, the number.
+    int valueDecimals() const { return m_valueDecimals; }
+    void setValueDecimals(int decimals) { m_valueDecimals = qMax(0, decimals); }
+    QString valueText() const;
+    void setValueText(const QString &text);
+    double scaledValue(int position) const;
+
+    // Where the focus mark is drawn while the slider has the focus.
+    QRect focusMarkRect() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -69,6 +82,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void sliderChange(SliderChange change) override;
@@ -86,6 +101,8 @@ private:
     void rebuildBackground();
     void paintThumb(QPainter &painter, const QRect &r) const;
 
+    int m_valueDecimals = 0;
+    QString m_valueText;
     int m_tickStep = 1;
     int m_trackOffset = 24;
     int m_paintedValue = 0;

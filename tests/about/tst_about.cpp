@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +41,45 @@ private slots:
         about.show();
         QCOMPARE(about.pos(), expected);
         QCOMPARE(about.size(), QSize(367, 351));
+    }
+
+    // The menu bar is no part of the client area: at the designed size the
+    // About window lands 189 right of and 236 below the main window.
+    void menuBarIsNoPartOfTheClientHeight()
+    {
+        QMainWindow main;
+        main.setMenuBar(new QMenuBar(&main));
+        main.menuBar()->addMenu(QStringLiteral("File"));
+        main.setCentralWidget(new QWidget(&main));
+        main.show();
+        const int menu = main.menuBar()->height();
+        QVERIFY(menu > 0);
+        main.setGeometry(100, 50, 745, 823 + menu);
+        TfrmAbout about(&main);
+        about.show();
+        QCOMPARE(about.frameGeometry().topLeft() - main.frameGeometry().topLeft(), QPoint(189, 236));
+    }
+
+    // Keyboard users reach the links with Tab and open them with Enter; the
+    // window still opens on Close; the logo has a name.
+    void linksOpenWithEnter()
+    {
+        QWidget main;
+        TfrmAbout about(&main);
+        QList<QUrl> opened;
+        about.setOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        about.show();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QCOMPARE(about.focusWidget(), about.RzButton1);
+        QVERIFY(about.RzURLLabel2->focusPolicy() & Qt::TabFocus);
+        about.RzURLLabel2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(about.RzURLLabel2, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toString(), about.RzURLLabel2->url());
+        QVERIFY(!about.Image1->accessibleName().isEmpty());
     }
 
     void everyShowingCentresAndFillsItAgain()

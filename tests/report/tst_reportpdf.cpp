@@ -6,7 +6,10 @@
 #include "calc/numbertext.h"
 #include "report/payoffreport.h"
 
+#include <QFile>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +70,9 @@ private slots:
     void pieHoldsTwoSlicesEveryGeneration_data();
     void pieHoldsTwoSlicesEveryGeneration();
     void unwritableFileKeepsNothingAndSaysWhy();
+    void textSitsOnTheFullAscent_data();
+    void textSitsOnTheFullAscent();
+    void copiedTextHasSpacesNotTabs();
 
 private:
     QString write(const reporttest::Scenario &s, const QPageLayout &layout, const QString &name,
@@ -260,4 +266,112 @@ void TestReportPdf::unwritableFileKeepsNothingAndSaysWhy()
 }
 
 QTEST_MAIN(TestReportPdf)
+
+namespace {
+
+// The descent (in text space units, per 1000) poppler reads for the font
+// whose name holds `family`, from the PDF's font descriptors.
+double DescriptorDescent(const QByteArray &pdf, const QByteArray &family)
+{
+    static const QRegularExpression descriptor(
+        QStringLiteral("/Type /FontDescriptor.*?/FontName /(\\S+).*?/Descent ([-0-9.]+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    auto it = descriptor.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).contains(QString::fromLatin1(family)))
+            return m.captured(2).toDouble();
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestReportPdf::textSitsOnTheFullAscent_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("pointSize");
+    QTest::addColumn<double>("boxTopMm");
+    // Title band at the template's top margin (1.778 mm).
+    QTest::newRow("20 pt heading") << "Supplied" << 20.0 << 33.597;
+    QTest::newRow("14 pt caption") << "Balance:" << 14.0 << 45.519;
+    QTest::newRow("16 pt title") << "Orvanel" << 16.0 << 12.965;
+}
+
+// A Tahoma text's baseline lies where the font's full (Windows) ascent puts
+// it below its box's top, within 0.3 mm, measured from the PDF.
+void TestReportPdf::textSitsOnTheFullAscent()
+{
+    QFETCH(QString, word);
+    QFETCH(double, pointSize);
+    QFETCH(double, boxTopMm);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    report::EnsureReportFonts();
+    const QRawFont raw = QRawFont::fromFont(tahoma);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (raw.familyName() != QLatin1String("Tahoma") || os2.size() < 76 || head.size() < 20)
+        QSKIP("no Tahoma stand-in installed (fonts-wine)");
+    const double winAscent = qFromBigEndian<quint16>(os2.constData() + 74);
+    const double unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+
+    const auto s = reporttest::MakeScenario(Decimal(300), Decimal(179, 1), Decimal(5), 5, true, kEnglish);
+    const QString pdf = write(s, TemplateLayout(), QStringLiteral("baselines.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const double descent = DescriptorDescent(file.readAll(), "Tahoma");
+    QVERIFY(descent < 0);
+    const QString bbox = reporttest::Run(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QRegularExpression wordBox(QStringLiteral("yMax=\"([0-9.]+)\">") + QRegularExpression::escape(word)
+                                     + QStringLiteral("</word>"));
+    const QRegularExpressionMatch m = wordBox.match(bbox);
+    QVERIFY2(m.hasMatch(), qPrintable(bbox.left(2000)));
+    constexpr double MmPerPoint = 25.4 / 72.0;
+    const double baselineMm = (m.captured(1).toDouble() + descent / 1000.0 * pointSize) * MmPerPoint;
+    const double expectedMm = 1.778 + boxTopMm + pointSize * MmPerPoint * winAscent / unitsPerEm;
+    QVERIFY2(qAbs(baselineMm - expectedMm) <= 0.3,
+             qPrintable(QStringLiteral("baseline %1 mm, expected %2 mm").arg(baselineMm).arg(expectedMm)));
+}
+
+// The PDF's text map gives the space, not a tab: copied report text has
+// spaces between its words.
+void TestReportPdf::copiedTextHasSpacesNotTabs()
+{
+    const auto s = reporttest::MakeScenario(Decimal(300), Decimal(179, 1), Decimal(5), 5, true, kEnglish);
+    const QString pdf = write(s, TemplateLayout(), QStringLiteral("spaces.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Every text map (ToUnicode stream) of the file, inflated.
+    int maps = 0;
+    qsizetype at = 0;
+    while ((at = bytes.indexOf("/ToUnicode ", at)) >= 0) {
+        at += 11;
+        const QByteArray ref = bytes.mid(at, bytes.indexOf(' ', at) - at);
+        const qsizetype obj = bytes.indexOf("\n" + ref + " 0 obj");
+        QVERIFY(obj >= 0);
+        const qsizetype streamAt = bytes.indexOf("stream", obj) + 6;
+        const qsizetype end = bytes.indexOf("endstream", streamAt);
+        QByteArray data = bytes.mid(streamAt, end - streamAt);
+        while (data.startsWith('\r') || data.startsWith('\n'))
+            data.remove(0, 1);
+        const QByteArray dict = bytes.mid(obj, streamAt - obj);
+        QByteArray map = data;
+        if (dict.contains("/FlateDecode")) {
+            QByteArray withSize(4, '\0');
+            qToBigEndian<quint32>(quint32(1 << 20), withSize.data());
+            map = qUncompress(withSize + data);
+        }
+        QVERIFY(!map.isEmpty());
+        ++maps;
+        QVERIFY2(!map.toLower().contains("<0009>"), map.constData());
+    }
+    QVERIFY(maps > 0);
+    QVERIFY(reporttest::PdfPageText(pdf, 1).contains(QStringLiteral("Supplied Values")));
+}
+
 #include "tst_reportpdf.moc"

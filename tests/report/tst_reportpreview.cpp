@@ -24,6 +24,7 @@
 #include "report/reportpageview.h"
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using calc::Decimal;
@@ -401,6 +402,16 @@ void TestReportPreview::exportWritesEachFormat()
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
     QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
+    {
+        // A home without a documents folder: the home folder, not the folder
+        // the program was started in or a documents folder that is not there.
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir bare;
+        qputenv("HOME", QFile::encodeName(bare.path()));
+        const QString path = ReportPreviewDialog::DefaultExportPath();
+        qputenv("HOME", home);
+        QCOMPARE(path, QDir(bare.path()).filePath(QStringLiteral("Report.pdf")));
+    }
     report::PayoffReport report;
     QString suggested;
     m_hooks.saveFile = [&](QWidget *, const QString &proposal) {

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -165,6 +167,52 @@ private slots:
         QCOMPARE(w.trkBalance->position(), 50000);
     }
 
+    // A range message while the remembered values load comes before the
+    // window shows: it is centred over where a remembered placement puts the
+    // window, and without one over the middle of the work area (where the
+    // window system will place the window is not known beforehand).
+    void startUpMessageCentredOverTheComingWindow_data()
+    {
+        QTest::addColumn<QByteArray>("placement");
+        QTest::newRow("remembered placement") << QByteArray("[frmMinPmtFormState]\nMaximized=0\nLeft=60\nTop=40\n"
+                                                            "Right=805\nBottom=882\nSaved=1\n");
+        QTest::newRow("first start") << QByteArray();
+    }
+    void startUpMessageCentredOverTheComingWindow()
+    {
+        QFETCH(QByteArray, placement);
+        writeText(m_path, placement + "[frmMinPmt_Properties]\nedtMinPmtPct.Value=0.5\n");
+        QList<QPoint> centres;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                if (!box->isVisible())
+                    return;
+                centres << box->frameGeometry().center();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answerer.start(5);
+        IniStore ini(m_path);
+        TfrmMinPmt w(nullptr, &ini);
+        answerer.stop();
+        QCOMPARE(centres.size(), 1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Without a remembered position the window system places the window;
+        // the box's best guess is the middle of the work area.
+        const QPoint expected = placement.isEmpty() ? w.screen()->availableGeometry().center()
+                                                    : w.frameGeometry().center();
+        const QPoint offset = centres[0] - expected;
+        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("box centre %1,%2, expected %3,%4")
+                                                               .arg(centres[0].x()).arg(centres[0].y())
+                                                               .arg(expected.x()).arg(expected.y())));
+        if (!placement.isEmpty()) {
+            QCOMPARE(w.geometry().topLeft(), QPoint(60, 40));
+            QCOMPARE(w.height(), 842);
+        }
+    }
+
     void damagedFileStartsWithDesignedValues_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -234,7 +282,9 @@ private slots:
         w.move(20, 10);
         closeWhenShown();
         w.mnuAboutClick();
-        QCOMPARE(shownAt, (QList<QPoint>{QPoint(100 + 196, 80 + 245), QPoint(20 + 196, 10 + 245)}));
+        // The client height without the menu bar (842 - 19 = 823) gives 236.
+        QCOMPARE(w.MainMenu1->height(), 19);
+        QCOMPARE(shownAt, (QList<QPoint>{QPoint(100 + 196, 80 + 236), QPoint(20 + 196, 10 + 236)}));
         QCOMPARE(frmAbout, &about);
     }
 };

@@ -1,4 +1,5 @@
 #include "anchoredpanel.h"
+#include "appinfo/appfonts.h"
 #include "numericedit.h"
 #include "radiogroup.h"
 #include "schedulegrid.h"
@@ -6,8 +7,12 @@
 #include "tfrmminpmt.h"
 #include "trackbar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMenu>
@@ -61,7 +66,11 @@ class TestMainWindow : public QObject
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        appfonts::registerTahoma();
+    }
 
     void init()
     {
@@ -271,7 +280,7 @@ private slots:
         QCOMPARE(edit->text(), text);
         QCOMPARE(w->recalculationCount(), 1);
         QVERIFY(messages.isEmpty());
-        QVERIFY(edit->accessibleName().endsWith(text));
+        QCOMPARE(bar->valueText(), text);
     }
 
     // Releasing the percent slider below the floor: the calculation reports
@@ -391,6 +400,36 @@ private slots:
         QCOMPARE(w->RzDBGrid1->columnWidth(5), 93);
     }
 
+    // The window on a work area: the designed size where it fits with its
+    // frame, else the largest that fits, never below the minimum.
+    void fitsTheWorkArea_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("centre");
+        QTest::addColumn<QRect>("fitted");
+        // Frame 1, 23, 1, 1: the client is at least 758 x 536 (760 x 560 outer).
+        QTest::newRow("1280 x 1024: designed height, centred")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 1280, 1024) << true << QRect(261, 102, 758, 842);
+        QTest::newRow("1366 x 768 with a 28-pixel panel: shorter")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 1366, 740) << true << QRect(304, 23, 758, 716);
+        QTest::newRow("1280 x 800 remembered below the edge: moved up and shortened")
+            << QRect(40, 200, 758, 842) << QRect(0, 32, 1280, 768) << false << QRect(40, 55, 758, 744);
+        QTest::newRow("wider than the screen: narrowed")
+            << QRect(0, 0, 1500, 842) << QRect(0, 0, 1280, 1024) << true << QRect(1, 102, 1278, 842);
+        QTest::newRow("tiny screen: never below the minimum")
+            << QRect(0, 0, 758, 842) << QRect(0, 0, 700, 480) << true << QRect(1, 23, 758, 536);
+    }
+
+    void fitsTheWorkArea()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, area);
+        QFETCH(bool, centre);
+        QFETCH(QRect, fitted);
+        QCOMPARE(TfrmMinPmt::fitToWorkArea(wanted, area, QMargins(1, 23, 1, 1), centre), fitted);
+    }
+
     void refusesSmallerThanMinimum()
     {
         w->resize(300, 200);
@@ -419,6 +458,43 @@ private slots:
         // Not tab stops: the inputs and the sliders.
         QCOMPARE(w->edtBalance->focusPolicy() & Qt::TabFocus, 0);
         QCOMPARE(w->trkBalance->focusPolicy() & Qt::TabFocus, 0);
+    }
+
+    // The title is drawn in a bold that carries visibly more ink than the
+    // regular face, and the extra-money items use the window's 11-pixel
+    // Tahoma like every other control.
+    void fontsAsDesigned()
+    {
+        if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+            QSKIP("no Tahoma stand-in installed (fonts-wine)");
+        auto ink = [](const QFont &font) {
+            QImage image(200, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(0, 0, 200, 40), Qt::AlignCenter, QStringLiteral("Orvanel"));
+            painter.end();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        const QFont bold = w->txtTitle->font();
+        QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(bold).styleName(), QStringLiteral("Bold"));
+        const qint64 boldInk = ink(bold);
+        const qint64 regularInk = ink(w->font());
+        QVERIFY2(boldInk > regularInk * 13 / 10, qPrintable(QStringLiteral("bold ink %1, regular ink %2")
+                                                                .arg(boldInk).arg(regularInk)));
+
+        for (int i = 0; i < w->rgpExtraMoney->count(); ++i) {
+            const QFontInfo item(w->rgpExtraMoney->button(i)->font());
+            QCOMPARE(item.family(), QStringLiteral("Tahoma"));
+            QCOMPARE(item.pixelSize(), 11);
+            QVERIFY(!item.bold());
+        }
     }
 
     void tabCyclesGridPrintChoiceBox()
@@ -457,17 +533,146 @@ private slots:
         QCOMPARE(w->trkBalance->position(), 1234);
     }
 
+    // What a screen reader gets: inputs named by their caption and read by
+    // their text (not the same text twice), sliders valued as their input's
+    // text, the results in one named group whose description is the summary.
     void accessibleNamesCarryCaptionAndValue()
     {
-        QCOMPARE(w->edtBalance->accessibleName(), QStringLiteral("Balance: 2,100.00"));
-        QCOMPARE(w->trkAPR->accessibleName(), QStringLiteral("Annual Percentage Rate slider: 17.90"));
+        QCOMPARE(w->edtBalance->accessibleName(), QStringLiteral("Balance"));
+        QCOMPARE(w->txtBalance->accessibleName(), QStringLiteral("Balance: 2,100.00"));
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(w->trkAPR);
+        QVERIFY(slider && slider->valueInterface());
+        QCOMPARE(slider->text(QAccessible::Name), QStringLiteral("Annual Percentage Rate"));
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("17.90"));
+        QCOMPARE(slider->valueInterface()->currentValue().toDouble(), 17.9);
+        QCOMPARE(slider->valueInterface()->maximumValue().toDouble(), 36.0);
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 53.00"));
         QCOMPARE(w->txtPayoffLength->accessibleName(), QStringLiteral("Length of Payoff Time: 15 Yrs 5 Mos"));
+        QCOMPARE(w->resultsGroup()->accessibleName(), QStringLiteral("Results"));
+        QCOMPARE(w->resultsGroup()->accessibleDescription(),
+                 QStringLiteral("Minimum Payment 53.00, Total Interest Paid 2,539.03, Total Money Paid 4,639.03, "
+                                "Number of Payments 185, Length of Payoff Time 15 Yrs 5 Mos"));
         w->ClearResults();
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: "));
+        QCOMPARE(w->resultsGroup()->accessibleDescription(), QString());
         useCalculator(w->edtMinPmtPct, 3.0L);
-        QCOMPARE(w->edtMinPmtPct->accessibleName(), QStringLiteral("Minimum Payment Percent: 3.0"));
+        QCOMPARE(w->txtMinPmtPct->accessibleName(), QStringLiteral("Minimum Payment Percent: 3.0"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->trkMinPmtPct)->text(QAccessible::Value),
+                 QStringLiteral("3.0"));
         QCOMPARE(w->txtMinPmtValue->accessibleName(), QStringLiteral("Minimum Payment: 63.00"));
+    }
+
+    // Alt+B, Alt+A and Alt+M open an input's calculator as a click does:
+    // the accepted value runs the change handler and the focus ends on the
+    // caption.
+    void altKeyOpensCalculator_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("accepted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Alt+B balance") << int(Qt::Key_B) << "edtBalance" << 3000.0 << "3,000.00";
+        QTest::newRow("Alt+A rate") << int(Qt::Key_A) << "edtAPR" << 12.5 << "12.50";
+        QTest::newRow("Alt+M percent") << int(Qt::Key_M) << "edtMinPmtPct" << 4.0 << "4.0";
+    }
+
+    void altKeyOpensCalculator()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, input);
+        QFETCH(double, accepted);
+        QFETCH(QString, text);
+        auto *edit = w->findChild<NumericEdit *>(input);
+        auto *caption = w->findChild<QLabel *>(QStringLiteral("txt") + input.mid(3));
+        int opened = 0;
+        edit->setCalculatorRunner([&](NumericEdit &) -> std::optional<long double> {
+            ++opened;
+            return accepted;
+        });
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(opened, 1);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(w->recalculationCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), caption);
+        QVERIFY(edit->toolTip().contains(QKeySequence(Qt::ALT | Qt::Key(key)).toString(QKeySequence::NativeText)));
+        QCOMPARE(edit->accessibleDescription(), edit->toolTip());
+        // A second time works as well: the focus was parked again.
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(opened, 2);
+    }
+
+    void altKeysFocusChoiceBoxAndMenus()
+    {
+        w->rgpExtraMoney->setItemIndex(2);
+        QTest::keyClick(w.get(), Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->rgpExtraMoney->button(2));
+        QTest::keyClick(w.get(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->cbxConstantPayment);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w->cbxConstantPayment->isChecked());
+        QVERIFY(w->cbxConstantPayment->toolTip().contains(QStringLiteral("Alt+C")));
+        QCOMPARE(w->cbxConstantPayment->text(), QStringLiteral("Constant Payment"));
+        QCOMPARE(w->txtBalance->text(), QStringLiteral("Balance:"));
+
+        QTest::keyClick(w.get(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(w->About1->isVisible());
+        QTest::keyClick(w->About1, Qt::Key_Escape);
+        QTRY_VERIFY(!w->About1->isVisible());
+        QTest::keyClick(w.get(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(w->File1->isVisible());
+        QTest::keyClick(w->File1, Qt::Key_Escape);
+        QTRY_VERIFY(!w->File1->isVisible());
+        QCOMPARE(w->File1->title(), QStringLiteral("File"));
+
+        QCOMPARE(w->Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    // A real range box over the window: its opening is no exit from the
+    // input (the correction waits for OK) and its closing no new entry (the
+    // calculator does not open again).
+    void rangeBoxIsNoExitAndNoEntry_data()
+    {
+        QTest::addColumn<double>("accepted");
+        QTest::addColumn<QString>("textWhileOpen");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("balance too high") << 60000.0 << "60,000.00" << "50,000.00";
+        QTest::newRow("small balance lifts the percent floor") << 10.0 << "10.00" << "10.00";
+    }
+
+    void rangeBoxIsNoExitAndNoEntry()
+    {
+        QFETCH(double, accepted);
+        QFETCH(QString, textWhileOpen);
+        QFETCH(QString, textAfter);
+        w->messageDialogHook = nullptr;
+        int opened = 0;
+        w->edtBalance->setCalculatorRunner([&](NumericEdit &) -> std::optional<long double> {
+            ++opened;
+            return opened == 1 ? std::optional<long double>(accepted) : std::nullopt;
+        });
+        QStringList textsWhileOpen;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QTest::qWait(20); // the box has the focus now
+            textsWhileOpen << w->edtBalance->text();
+            box->button(QMessageBox::Ok)->click();
+            w->activateWindow(); // as the window manager hands the activation back
+        });
+        answerer.start(10);
+        QTest::mouseClick(w->edtBalance, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(50);
+        answerer.stop();
+        QCOMPARE(opened, 1);
+        QCOMPARE(textsWhileOpen.size(), 1);
+        QCOMPARE(textsWhileOpen[0], textWhileOpen);
+        QCOMPARE(w->edtBalance->text(), textAfter);
+        QCOMPARE(QApplication::focusWidget(), w->txtBalance);
     }
 
     // Without the hook, MessageDlg opens a real error box over the window

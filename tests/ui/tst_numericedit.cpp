@@ -4,6 +4,7 @@
 #include "ui/numericedit.h"
 #include "ui/popupcalculator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
@@ -65,6 +66,7 @@ private slots:
     void focusOutClamps_data();
     void focusOutClamps();
     void localeSwitchReformatsQuietly();
+    void focusInEmitsEnteredButNotFromPopup_data();
     void focusInEmitsEnteredButNotFromPopup();
 
     void runnerAcceptSetsValueBeforeReturn();
@@ -73,7 +75,9 @@ private slots:
     void panelPlacement_data();
     void panelPlacement();
     void realPanelAcceptsTypedValue();
+    void realPanelGermanDecimalComma_data();
     void realPanelGermanDecimalComma();
+    void realPanelInAccessibilityTree();
     void realPanelEscapeCancels();
     void realPanelRefusesError();
     void realPanelDeactivationCancels();
@@ -280,22 +284,45 @@ void TestNumericEdit::localeSwitchReformatsQuietly()
     QCOMPARE(changed.count(), 1);
 }
 
+void TestNumericEdit::focusInEmitsEnteredButNotFromPopup_data()
+{
+    QTest::addColumn<int>("outReason");
+    QTest::addColumn<int>("inReason");
+    QTest::addColumn<int>("entries");
+    // The focus leaving for another window and coming back: no exit (the
+    // text stays uncorrected) and no new entry (the window would open the
+    // calculator again).
+    QTest::newRow("calculator panel") << int(Qt::PopupFocusReason) << int(Qt::PopupFocusReason) << 1;
+    QTest::newRow("message box or window switch") << int(Qt::ActiveWindowFocusReason)
+                                                  << int(Qt::ActiveWindowFocusReason) << 1;
+    QTest::newRow("box closing hands the focus back by program") << int(Qt::ActiveWindowFocusReason)
+                                                                 << int(Qt::OtherFocusReason) << 1;
+    // A click after the interruption is the user entering again.
+    QTest::newRow("click after a window switch") << int(Qt::ActiveWindowFocusReason) << int(Qt::MouseFocusReason)
+                                                 << 2;
+}
+
 void TestNumericEdit::focusInEmitsEnteredButNotFromPopup()
 {
+    QFETCH(int, outReason);
+    QFETCH(int, inReason);
+    QFETCH(int, entries);
     NumericEdit edit;
     QSignalSpy entered(&edit, &NumericEdit::entered);
     sendFocus(edit, QEvent::FocusIn);
     QCOMPARE(entered.count(), 1);
 
-    // The calculator panel closing hands the focus back: not a new entry
-    // (the window would open the calculator again), and its opening is no
-    // leaving either.
     edit.setMax(100);
     edit.setText(QStringLiteral("150.00"));
-    sendFocus(edit, QEvent::FocusOut, Qt::PopupFocusReason);
-    sendFocus(edit, QEvent::FocusIn, Qt::PopupFocusReason);
-    QCOMPARE(entered.count(), 1);
+    sendFocus(edit, QEvent::FocusOut, Qt::FocusReason(outReason));
     QCOMPARE(edit.text(), QStringLiteral("150.00"));
+    sendFocus(edit, QEvent::FocusIn, Qt::FocusReason(inReason));
+    QCOMPARE(entered.count(), entries);
+    QCOMPARE(edit.text(), QStringLiteral("150.00"));
+
+    // Leaving for another place of the same window is an exit again.
+    sendFocus(edit, QEvent::FocusOut, Qt::MouseFocusReason);
+    QCOMPARE(edit.text(), QStringLiteral("100.00"));
 }
 
 void TestNumericEdit::runnerAcceptSetsValueBeforeReturn()
@@ -404,22 +431,65 @@ void TestNumericEdit::realPanelAcceptsTypedValue()
     QVERIFY(!QApplication::activePopupWidget());
 }
 
+void TestNumericEdit::realPanelGermanDecimalComma_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("text");
+    // The locale's decimal separator is the decimal key, its group separator
+    // is ignored; the pending "+" is applied on Enter.
+    QTest::newRow("German: comma decimal, point ignored") << german() << "1,5+0.5" << "2,5" << "6,5";
+    QTest::newRow("English: 2,500 is 2500") << english() << "2,500" << "2.5" << "2,500.0";
+    QTest::newRow("English: point decimal") << english() << "1.5+0.5" << "2.5" << "2.0";
+}
+
 void TestNumericEdit::realPanelGermanDecimalComma()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, start);
+    QFETCH(QString, text);
     NumericEdit edit;
-    edit.setNumberLocale(german());
+    edit.setNumberLocale(locale);
     edit.setDisplayFormat(PercentFormat);
     edit.setValue(2.5);
     QString startDisplay;
     onPanel([&](PopupCalculator &panel) {
         startDisplay = panel.displayText();
-        // Keyboard "." and "," are both the decimal point; the pending "+" is applied on Enter.
-        QTest::keyClicks(&panel, QStringLiteral("1,5+0.5"));
+        QTest::keyClicks(&panel, typed);
         QTest::keyClick(&panel, Qt::Key_Enter, Qt::KeypadModifier);
     });
     QVERIFY(edit.popupCalculator());
-    QCOMPARE(startDisplay, QStringLiteral("2,5"));
-    QCOMPARE(edit.text(), QStringLiteral("2,0"));
+    QCOMPARE(startDisplay, start);
+    QCOMPARE(edit.text(), text);
+}
+
+// A screen reader finds the open panel among the application's windows
+// (Qt leaves pop-ups out), and its focused display is read by what it shows.
+void TestNumericEdit::realPanelInAccessibilityTree()
+{
+    PopupCalculator::exposeToScreenReaders();
+    NumericEdit edit;
+    edit.setValue(2100);
+    bool listed = false;
+    QString displayName;
+    QString displayText;
+    onPanel([&](PopupCalculator &panel) {
+        QTest::keyClicks(&panel, QStringLiteral("25"));
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        for (int i = 0; app && i < app->childCount(); ++i)
+            listed = listed || (app->child(i) && app->child(i)->object() == &panel);
+        if (QWidget *focus = panel.focusWidget())
+            if (QAccessibleInterface *display = QAccessible::queryAccessibleInterface(focus))
+                displayName = display->text(QAccessible::Name);
+        displayText = panel.displayText();
+        QTest::keyClick(&panel, Qt::Key_Escape);
+    });
+    edit.popupCalculator();
+    QVERIFY(listed);
+    QCOMPARE(displayText, QStringLiteral("25"));
+    QCOMPARE(displayName, displayText);
 }
 
 void TestNumericEdit::realPanelEscapeCancels()

@@ -69,6 +69,7 @@ private slots:
     void handlersRunGrooveThenTicks();
     void handlersRunOnlyWhenBackgroundRebuilt();
     void positionChangeRepaintsOnlyThumbs();
+    void focusedSliderShowsFocusMark();
 
     void tickLabelText_data();
     void tickLabelText();
@@ -429,4 +430,34 @@ void TestTrackBar::tickLabelCentredWithoutBackground()
 }
 
 QTEST_MAIN(TestTrackBar)
+
+// A focused slider draws a focus mark around its groove, so it shows which
+// slider the arrow keys move; outside the mark nothing changes.
+void TestTrackBar::focusedSliderShowsFocusMark()
+{
+    QWidget window;
+    auto *bar = new TrackBar(&window);
+    auto *other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    bar->setGeometry(0, 0, 440, 35);
+    bar->setRange(0, 100);
+    window.resize(460, 60);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage unfocused = bar->grab().toImage();
+    bar->setFocus(Qt::MouseFocusReason);
+    QVERIFY(bar->hasFocus());
+    const QImage focused = bar->grab().toImage();
+    QVERIFY(unfocused != focused);
+    const QRect mark = bar->focusMarkRect();
+    int changedOutsideMark = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y) && !mark.contains(x, y) && !bar->thumbRect().contains(x, y))
+                ++changedOutsideMark;
+    QCOMPARE(changedOutsideMark, 0);
+}
+
 #include "tst_trackbar.moc"
