@@ -8,11 +8,14 @@
 #include "about/tfrmabout.h"
 #include "appinfo/appfonts.h"
 #include "popupcalculator.h"
+#include "startupcheck.h"
+#include "terminationsignals.h"
 #include "tfrmminpmt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -62,6 +65,17 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer startClock;
     startClock.start();
+    // Under a memory limit too low for the window system's threads, say so
+    // instead of waiting for them for ever.
+    QString noThreads;
+    if (!startupcheck::CanStartThreads(&noThreads)) {
+        std::fprintf(stderr, "orvanel: cannot start: no memory for a new thread (%s)\n", qPrintable(noThreads));
+        return 1;
+    }
+    startupcheck::GuardThreadCreation();
+    // The end of the session, even while the window is being made, closes
+    // the window as its close box would (once the event loop runs).
+    TerminationSignals::Install();
     // 1-2. Modules and the application object. The application's name and
     // domain place its files under the desktop's usual folders.
     OrvanelApplication app(argc, argv);
@@ -73,7 +87,8 @@ int main(int argc, char *argv[])
     PopupCalculator::exposeToScreenReaders();
     QApplication::setWindowIcon(ApplicationIcon());
     // The settings file beside the executable (or in the user's configuration
-    // folder when that one cannot be written), read once when first needed.
+    // folder for an installed program, or when that folder cannot be written
+    // or is not the user's alone), read once when first needed.
     const SettingsPaths settingsPaths = DefaultSettingsPaths();
     IniStore settings(settingsPaths.writePath, settingsPaths.readPath, QLocale());
 
@@ -89,6 +104,8 @@ int main(int argc, char *argv[])
 
     // 6-7. Showing the main window runs its first calculation; closing it
     // ends the loop and the program.
+    TerminationSignals endOfSession(&frmMinPmt);
     frmMinPmt.show();
+    QTimer::singleShot(0, &app, &startupcheck::StartupFinished);
     return app.exec();
 }

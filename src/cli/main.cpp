@@ -1,9 +1,12 @@
 // orvanel-schedule: the payoff schedule and its summary for scripts.
 #include "comparecli.h"
+#include "output.h"
 #include "schedulecli.h"
 
 #include "report/payoffreport.h"
 #include "report/reportexport.h"
+
+#include <QBuffer>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,51 +18,87 @@
 namespace {
 
 // Writes the report of this schedule in the format its extension names (the
-// parser admitted only .pdf, .xlsx and .csv), as the window's preview would
-// export it for the same inputs.
-bool writeReport(const cli::Options &options, const cli::Schedule &schedule, QString *error)
+// parser admitted only .pdf, .xlsx and .csv, standard output, and FIFOs and
+// devices, which take the PDF), as the window's preview would export it for
+// the same inputs: into the file (replaced only once the whole report is on
+// the disk, a FIFO or device written into), or to standard output.
+bool writeReport(const cli::Options &options, const cli::Schedule &schedule, bool toStandardOutput, QString *error)
 {
     const report::FieldSource source = report::MakeFieldSource(options.inputs, schedule.summary, options.locale);
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
     const report::FieldProvider fields = [&](const QString &name) { return report::FieldValue(name, source); };
-    const auto format = report::ExportFormatForPath(options.reportPath);
-    if (format == report::ExportFormat::Pdf || !format)
+    const auto format = report::ExportFormatForPath(options.reportPath).value_or(report::ExportFormat::Pdf);
+    if (toStandardOutput && format == report::ExportFormat::Pdf) {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        if (!report::WriteReportPdf(buffer, fields, schedule.rows, error, generate))
+            return false;
+        QString reason;
+        if (!cli::WriteStandardOutput(pdf, &reason)) {
+            *error = QStringLiteral("The report cannot be written to standard output: ") + reason;
+            return false;
+        }
+        return true;
+    }
+    if (format == report::ExportFormat::Pdf)
         return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
     report::PayoffReport layoutOnly;
-    return report::ExportReport(options.reportPath, *format, layoutOnly, {fields, &schedule.rows, generate}, {},
+    return report::ExportReport(options.reportPath, format, layoutOnly, {fields, &schedule.rows, generate}, {},
                                 error);
+}
+
+// Standard output takes the text; a failure is one line and status 1.
+int writeOut(const QString &text)
+{
+    QString reason;
+    if (cli::WriteStandardOutput(text.toUtf8(), &reason))
+        return cli::ExitOk;
+    cli::PrintError(QStringLiteral("The output cannot be written to standard output: ") + reason);
+    return cli::ExitOutputFailed;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    cli::GuardStandardStreams();
+    cli::SilenceQtMessages();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (cli::WantsComparison(arguments)) {
-        QTextStream out(stdout), err(stderr);
-        return cli::RunCompare(arguments, QLocale::system(), out, err);
+        // The comparison's text and refusals pass through the same checks:
+        // a refusal is one line with its control characters escaped, and an
+        // output that cannot be written is status 1.
+        QString text, refusal;
+        QTextStream out(&text), err(&refusal);
+        const int status = cli::RunCompare(arguments, QLocale::system(), out, err);
+        out.flush();
+        err.flush();
+        if (!refusal.isEmpty()) {
+            refusal.remove(0, refusal.startsWith(u"orvanel-schedule: ") ? 18 : 0);
+            if (refusal.endsWith(u'\n'))
+                refusal.chop(1);
+            cli::PrintError(refusal);
+        }
+        if (status != cli::ExitOk)
+            return status;
+        return writeOut(text);
     }
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
     if (!parsed.options) {
-        err << "orvanel-schedule: " << parsed.error << '\n';
-        return 2;
+        cli::PrintError(parsed.error);
+        return cli::ExitBadInput;
     }
     const cli::Options &options = *parsed.options;
-    if (options.help) {
-        out << cli::UsageText() << cli::CompareUsageText();
-        return 0;
-    }
-    if (options.version) {
-        out << cli::VersionText();
-        return 0;
-    }
+    if (options.help)
+        return writeOut(cli::UsageText() + cli::CompareUsageText());
+    if (options.version)
+        return writeOut(cli::VersionText());
 
     // Fonts and the printer list need a GUI application; without a display it
     // runs on the off-screen platform.
@@ -74,19 +113,22 @@ int main(int argc, char *argv[])
     }
 
     const cli::Schedule schedule = cli::Compute(options.inputs);
+    // A report sent to standard output is all that goes there.
+    const bool reportToStandardOutput = !options.reportPath.isEmpty() && cli::IsStandardOutput(options.reportPath);
     if (!options.reportPath.isEmpty()) {
         QString error;
-        if (!writeReport(options, schedule, &error)) {
-            err << "orvanel-schedule: " << error << '\n';
-            return 1;
+        if (!writeReport(options, schedule, reportToStandardOutput, &error)) {
+            cli::PrintError(error);
+            return cli::ExitOutputFailed;
         }
     }
+    if (reportToStandardOutput)
+        return cli::ExitOk;
 
     switch (options.format) {
-    case cli::Format::Table: out << cli::RenderTable(options, schedule); break;
-    case cli::Format::Csv: out << cli::RenderCsv(schedule); break;
-    case cli::Format::Json: out << cli::RenderJson(options, schedule); break;
+    case cli::Format::Table: return writeOut(cli::RenderTable(options, schedule));
+    case cli::Format::Csv: return writeOut(cli::RenderCsv(schedule));
+    case cli::Format::Json: return writeOut(cli::RenderJson(options, schedule));
     }
-    out.flush();
-    return out.status() == QTextStream::Ok ? 0 : 1;
+    return cli::ExitOk;
 }

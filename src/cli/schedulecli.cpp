@@ -2,6 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/schedulecolumns.h"
+#include "output.h"
 #include "report/exportformat.h"
 
 #include <QStringBuilder>
@@ -91,7 +92,12 @@ QString UsageText()
         "  --help                 show this help and exit\n"
         "  --version              show the version and exit\n"
         "\n"
-        "Bad input is refused with one line on standard error and exit status 2.\n")
+        "Bad input is refused with one line on standard error and exit status 2.\n"
+        "An output that cannot be written (a missing or read-only folder, a full disk,\n"
+        "standard output closed or full) is reported with one line saying which file\n"
+        "and why, and exit status 1. \"--report -\" writes the PDF to standard output\n"
+        "(instead of the schedule); a FIFO or device named there takes the PDF and is\n"
+        "written into, never replaced.\n")
         .arg(bounds(Input::Balance), design(Input::Balance), bounds(Input::APR), design(Input::APR),
              Rule(Input::MinPmtPct).max.normalized().toPlainString(), design(Input::MinPmtPct),
              calc::ExtraMoneyChoicesText());
@@ -170,7 +176,7 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             } else {
                 if (v->isEmpty())
                     return fail(QStringLiteral("The option --report needs a file name"));
-                if (!report::ExportFormatForPath(*v))
+                if (!report::ExportFormatForPath(*v) && !IsStreamTarget(*v))
                     return fail(QStringLiteral("The report file \"%1\" must end in .pdf, .xlsx or .csv").arg(*v));
                 o.reportPath = *v;
             }

@@ -1,12 +1,12 @@
 #include "report/comparisonreport.h"
 
 #include "calc/numbertext.h"
+#include "fileio/safefile.h"
 #include "report/payoffreport.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -101,28 +101,22 @@ bool PaintComparison(QPagedPaintDevice &device, const ComparisonPage &page, QStr
 
 bool WriteComparisonPdf(const QString &path, const ComparisonPage &page, const QPageLayout &layout, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The comparison cannot be written to \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setTitle(QStringLiteral("Compare Plans"));
-        writer.setCreator(QStringLiteral("Orvanel"));
-        if (!PaintComparison(writer, page, error)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The comparison cannot be written to \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Through the safe writer: the old file stays whole unless the complete
+    // new one reached the disk; a FIFO or device is written into.
+    QString reason;
+    const bool ok = fileio::WriteFile(
+        path,
+        [&](QIODevice &device, QString *e) {
+            QPdfWriter writer(&device);
+            writer.setPageLayout(layout);
+            writer.setTitle(QStringLiteral("Compare Plans"));
+            writer.setCreator(QStringLiteral("Orvanel"));
+            return PaintComparison(writer, page, e);
+        },
+        &reason);
+    if (!ok && error)
+        *error = QStringLiteral("The comparison cannot be written to \"%1\": %2").arg(path, reason);
+    return ok;
 }
 
 } // namespace report

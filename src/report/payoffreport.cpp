@@ -383,6 +383,16 @@ QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)
     return ApplyMargins(fallback, MarginsFor(*metrics, QPageLayout::Portrait));
 }
 
+namespace {
+
+QPageLayout defaultReportLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
+                       QPageLayout::Inch);
+}
+
+} // namespace
+
 bool WriteReportPdf(const QString &path, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
                     QString *error)
 {
@@ -396,9 +406,22 @@ bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std:
                     QString *error, const GenerateOptions &options)
 {
     PayoffReport report;
-    const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
-                             QPageLayout::Inch);
-    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, layout, error);
+    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, defaultReportLayout(), error);
+}
+
+bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
+                    QString *error, const GenerateOptions &options)
+{
+    PayoffReport report;
+    QByteArray bytes;
+    if (!ReportPdfBytes(report, ReportInput{fields, &rows, options}, defaultReportLayout(), &bytes, error))
+        return false;
+    if (device.write(bytes) != bytes.size()) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace report

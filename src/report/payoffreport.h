@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -146,10 +147,16 @@ private:
 QMarginsF DefaultReportMarginsInch(const PrinterReader *reader = nullptr);
 
 // Writes the report as a PDF file (US Letter portrait, fonts embedded as
-// subsets) with DefaultReportMarginsInch(). The file is replaced only when the
-// whole report was written; on failure *error says why and an existing file
-// is left as it was.
+// subsets) with DefaultReportMarginsInch(), through fileio::WriteFile: the
+// file is replaced only when the whole report reached the disk; on failure
+// *error says which file and why, in one line, and an existing file is left
+// as it was. An existing FIFO or device is written into, not replaced.
 bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
+                    QString *error, const GenerateOptions &options = {});
+
+// Writes the report as PDF onto an open device (standard output, a buffer),
+// as the file variant above would write it.
+bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
                     QString *error, const GenerateOptions &options = {});
 
 // Writes the report as PDF with the given page layout (the preview's export).

@@ -1,14 +1,14 @@
 #include "report/reportexport.h"
 
+#include "fileio/safefile.h"
+
 #include "report/pdffonttags.h"
 #include "report/xlsxexport.h"
 
 #include "calc/schedulecolumns.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -89,33 +89,16 @@ bool ReportPdfBytes(PayoffReport &report, const ReportInput &input, const QPageL
 
 bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // A device or a pipe (or a link to one) is written to as it is: a
-    // temporary file renamed over it would replace the device itself.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        QFile special(path);
-        const bool ok = special.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-                        && special.write(bytes) == bytes.size();
-        if (!ok && error)
-            *error = CannotWrite(path, special.errorString());
-        return ok;
-    }
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(bytes) == bytes.size();
-    ok = ok && file.flush();
-    if (!ok) {
-        if (error)
-            *error = CannotWrite(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = CannotWrite(path, file.errorString());
-        return false;
-    }
-    return true;
+    // Through the safe writer: the old file stays whole unless the complete
+    // new one reached the disk (written, flushed, fsync'ed and renamed); a
+    // FIFO or device (or a link of the user's to one) is written into, never
+    // replaced; a link of another user is refused.
+    QString reason;
+    if (fileio::WriteFile(path, bytes, &reason))
+        return true;
+    if (error)
+        *error = CannotWrite(path, reason);
+    return false;
 }
 
 bool ExportReport(const QString &path, ExportFormat format, PayoffReport &report, const ReportInput &input,

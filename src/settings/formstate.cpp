@@ -121,14 +121,19 @@ bool FormState::SaveState()
                                                           | Qt::WindowFullScreen)))
         normal = m_window->geometry();
 
-    const bool ok = m_store.writeBool(m_section, Maximized, maximized)
-                    && m_store.writeInteger(m_section, Left, normal.x())
-                    && m_store.writeInteger(m_section, Top, normal.y())
-                    && m_store.writeInteger(m_section, Right, normal.x() + normal.width())
-                    && m_store.writeInteger(m_section, Bottom, normal.y() + normal.height())
-                    && m_store.writeBool(m_section, Saved, true);
-    if (!ok && m_messageHook)
+    // Every entry is written even after a failed one: the store's memory copy
+    // then holds the whole placement, and any later rewrite that reaches the
+    // disk stores all of it (never old bounds beside new ones).
+    bool ok = m_store.writeBool(m_section, Maximized, maximized);
+    ok = m_store.writeInteger(m_section, Left, normal.x()) && ok;
+    ok = m_store.writeInteger(m_section, Top, normal.y()) && ok;
+    ok = m_store.writeInteger(m_section, Right, normal.x() + normal.width()) && ok;
+    ok = m_store.writeInteger(m_section, Bottom, normal.y() + normal.height()) && ok;
+    ok = m_store.writeBool(m_section, Saved, true) && ok;
+    if (!ok && m_messageHook && !m_errorShown) {
+        m_errorShown = true;
         m_messageHook(m_window, m_store.errorString());
+    }
     return ok;
 }
 

@@ -57,6 +57,10 @@ public:
     // this order. Returns false after a failed write (which was shown).
     bool SaveState();
 
+    // Whether a failed write of the placement has been shown, so the close
+    // reports a failed save once, not twice.
+    bool errorShown() const { return m_errorShown; }
+
     void setMessageHook(MessageHook hook) { m_messageHook = std::move(hook); }
     static void defaultMessage(QWidget *owner, const QString &text);
 
@@ -69,5 +73,6 @@ private:
     QString m_section;
     bool m_saved = false;
     bool m_restored = false;
+    bool m_errorShown = false;
     MessageHook m_messageHook = &FormState::defaultMessage;
 };

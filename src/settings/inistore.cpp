@@ -1,11 +1,10 @@
 #include "inistore.h"
 
-#include <QDateTime>
+#include "fileio/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -360,10 +359,6 @@ bool IniStore::flush()
                       .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
-    if (m_firstWrite) {
-        m_firstWrite = false;
-        removeStaleTemporaries();
-    }
     if (m_keepUnreadable) {
         // The file we could not read is replaced now: move it aside, whole.
         const QString backup = m_path + QStringLiteral(".bad");
@@ -371,29 +366,17 @@ bool IniStore::flush()
         if (QFile::rename(m_path, backup))
             m_keepUnreadable = false;
     }
-    QSaveFile file(m_path);
-    const QByteArray bytes = text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("Unable to write to %1: %2")
-                      .arg(QDir::toNativeSeparators(m_path), file.errorString());
+    // The file is replaced whole (old or new, never a part), a failed write
+    // leaves it as it was; a pipe or device where the file should be is
+    // replaced by a regular file.
+    fileio::WriteOptions options;
+    options.replaceSpecialFiles = true;
+    options.removeStaleTemporaries = m_firstWrite;
+    m_firstWrite = false;
+    QString reason;
+    if (!fileio::WriteFile(m_path, text().toUtf8(), &reason, options)) {
+        m_error = QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(m_path), reason);
         return false;
     }
     return true;
-}
-
-void IniStore::removeStaleTemporaries()
-{
-    // A run killed while writing may leave its temporary, named after the
-    // file with six random letters or digits appended. One that has not been
-    // touched for a minute belongs to no write in progress.
-    const QFileInfo info(m_path);
-    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(info.fileName())
-                                     + QLatin1String("\\.[A-Za-z0-9]{6}$"));
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList candidates = QDir(info.absolutePath())
-                                         .entryInfoList({info.fileName() + QStringLiteral(".??????")},
-                                                        QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &candidate : candidates)
-        if (pattern.match(candidate.fileName()).hasMatch() && candidate.lastModified().toUTC() < staleBefore)
-            QFile::remove(candidate.absoluteFilePath());
 }

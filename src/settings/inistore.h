@@ -26,13 +26,16 @@
 // of distinct names still reads in linear time.
 //
 // A write never replaces a file that is marked read-only; it fails with an
-// error instead, as it does when the folder refuses the new file. A process
-// killed while writing leaves the old file whole: the new text goes to a
-// temporary file (an unnamed one where the file system allows it), which is
-// renamed over the old file only once it is complete. Named temporaries left
-// by a killed run ("<name>.XXXXXX") are removed by the next run's first write
-// when they are more than a minute old, so a copy that is writing right now
-// keeps its own.
+// error instead, as it does when the folder refuses the new file or the disk
+// is full. Every rewrite goes through fileio::WriteFile: the file is
+// afterwards the old text or the complete new one, a process killed while
+// writing leaves the old file whole, a link the user owns is followed (the
+// save lands in its target) and a link of another user is refused, and the
+// file keeps its permissions and group. The temporaries left by a killed run
+// (".~orvanel-<name>.XXXXXX.tmp", regular files of the user's own) are
+// removed by the next run's first write when they are more than a minute
+// old, so a copy that is writing right now keeps its own; no other file
+// beside the settings file is ever touched.
 //
 // Value texts: integers in decimal ("-" when negative; "0x..." and "$..." read
 // as hexadecimal), truth values "1"/"0" (any integer but 0 reads true), decimal
@@ -117,7 +120,6 @@ private:
     Section &addSection(const QString &name);
     Line *findLine(const QString &section, const QString &key);
     bool flush();
-    void removeStaleTemporaries();
 
     QString m_path;
     QString m_readFallback;

@@ -2,42 +2,72 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// The folders the system's package manager owns: a program installed there
-// keeps its settings in the user's folder even when it runs as root and could
-// write beside itself, so that no file outside the package is left behind.
-bool isSystemProgramFolder(const QString &dir)
+namespace settingslocation {
+
+bool IsInstalledProgramFolder(const QString &dir)
 {
-    const QString path = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-    for (const QString root : {QStringLiteral("/usr"), QStringLiteral("/bin"), QStringLiteral("/sbin"),
-                               QStringLiteral("/opt")}) {
-        if (path == root || path.startsWith(root + u'/'))
+    // The folders the system's package manager owns, and those of the
+    // sandboxed and store-based package formats.
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(dir).absoluteFilePath()) : canonical;
+    for (const char *root : {"/usr", "/bin", "/sbin", "/opt", "/snap", "/app", "/nix/store", "/gnu/store"}) {
+        const QLatin1String prefix(root);
+        if (path == prefix || path.startsWith(prefix + u'/'))
             return true;
     }
     return false;
 }
 
-} // namespace
+bool OthersMayWrite(const QString &dir)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
+        return false;
+    if (st.st_uid != ::geteuid())
+        return true; // its owner may
+    if (st.st_mode & S_IWOTH)
+        return true;
+    if (st.st_mode & S_IWGRP) {
+        // The user's private group (their primary group, with no other
+        // members listed) is the user alone.
+        if (st.st_gid != ::getegid())
+            return true;
+        const group *g = ::getgrgid(st.st_gid);
+        return !g || (g->gr_mem && g->gr_mem[0]);
+    }
+    return false;
+}
+
+} // namespace settingslocation
 
 SettingsPaths ResolveSettingsPaths(const QString &executableDir, const QString &executableName,
                                    const QString &userConfigDir)
 {
+    using namespace settingslocation;
     const QString fileName = QFileInfo(executableName).completeBaseName() + QStringLiteral(".ini");
     const QString besideExecutable = QDir(executableDir).filePath(fileName);
 
     const QFileInfo folder(executableDir);
     const QFileInfo file(besideExecutable);
-    const bool writableBeside = !isSystemProgramFolder(executableDir) && folder.isDir() && folder.isWritable()
+    const bool installed = IsInstalledProgramFolder(executableDir);
+    const bool shared = OthersMayWrite(executableDir);
+    const bool writableBeside = folder.isDir() && folder.isWritable()
                                 && (!file.exists() || (file.isFile() && file.isWritable()));
-    if (writableBeside || userConfigDir.isEmpty())
+    if ((writableBeside && !installed && !shared) || userConfigDir.isEmpty())
         return {besideExecutable, besideExecutable};
 
     const QString userFile = QDir(userConfigDir).filePath(fileName);
-    return {userFile, QFileInfo::exists(userFile) ? userFile : besideExecutable};
+    // A file that other users could have planted is not read either.
+    const QString fallback = shared ? userFile : besideExecutable;
+    return {userFile, QFileInfo::exists(userFile) ? userFile : fallback};
 }
 
 SettingsPaths DefaultSettingsPaths()

@@ -3,11 +3,21 @@
 // Where the settings file lives.
 //
 // Beside the executable, named after it with ".ini" (orvanel.ini beside
-// orvanel). An installed program usually may not write its own folder, and one
-// in the system's folders (/usr, /bin, /sbin, /opt) never does, even as root;
-// then the same file name in the user's configuration folder is written instead,
-// and read from there too (a file beside the executable is still read while
-// the user's copy does not exist yet).
+// orvanel), when the program runs from its build folder or an unpacked folder
+// of the user's own. Otherwise the same file name in the user's
+// configuration folder is written, and read from there too (a file beside the
+// executable is still read while the user's copy does not exist yet, unless
+// other users could have put it there). The user's folder is used when:
+//
+//  - the program runs from an installed prefix: its folder lies in the
+//    system's folders (/usr, /usr/local, /bin, /sbin, /opt) or under /snap,
+//    /app or a package store; whoever runs it, root included, so that no file
+//    outside the package is left behind;
+//  - the folder is not the user's own, or other users may write to it (group
+//    or world writable, sticky or not; a group that is the user's private
+//    group alone does not count), so nobody else can plant a file or a link
+//    where the settings are saved;
+//  - the folder or an existing settings file cannot be written.
 
 #include <QString>
 
@@ -17,7 +27,16 @@ struct SettingsPaths
     QString readPath;  // the file the first read takes its entries from
 };
 
-// Pure rule over the given folders; used by DefaultSettingsPaths and tests.
+namespace settingslocation {
+// A folder where installed programs live (see above); `dir` is made canonical.
+bool IsInstalledProgramFolder(const QString &dir);
+// Whether a user other than this process's may create or replace files in
+// `dir` (false when it does not exist).
+bool OthersMayWrite(const QString &dir);
+} // namespace settingslocation
+
+// The rule over the given folders (it looks at the folders themselves); used
+// by DefaultSettingsPaths and tests.
 SettingsPaths ResolveSettingsPaths(const QString &executableDir, const QString &executableName,
                                    const QString &userConfigDir);
 

@@ -259,8 +259,10 @@ void TfrmMinPmt::FormClose()
 {
     // The schedule table is closed: its rows are discarded.
     ClientDataSet1->clear();
-    if (m_propertyStore)
-        m_propertyStore->Save();
+    // A save that did not reach the disk is reported once per close: the
+    // placement keeper has already shown it when its own write failed.
+    if (m_propertyStore && !m_propertyStore->Save() && !(m_formState && m_formState->errorShown()))
+        MessageDlg(m_settings->errorString(), QMessageBox::Critical, QMessageBox::Ok);
 }
 
 void TfrmMinPmt::showEvent(QShowEvent *event)

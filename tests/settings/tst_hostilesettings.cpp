@@ -29,6 +29,7 @@
 
 #include "settingsfixture.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,34 +444,59 @@ private slots:
         }
         qInfo("%d kills: %d left the one text, %d the other; at most %d temporaries lay beside the file",
               kills, sawA, sawB, mostTemporaries);
-        // At most one temporary per killed run, each named after the file.
+        // At most one temporary per killed run, each with the writer's own
+        // prefix and suffix.
         QVERIFY(mostTemporaries <= kills);
         for (const QString &name : std::as_const(temporaries))
-            QVERIFY2(QRegularExpression("^orvanel\\.ini\\.[A-Za-z0-9]{6}$").match(name).hasMatch(), qPrintable(name));
+            QVERIFY2(QRegularExpression("^\\.~orvanel-orvanel\\.ini\\.[A-Za-z0-9]{6}\\.tmp$").match(name).hasMatch(),
+                     qPrintable(name));
     }
 
     // Temporaries of killed runs go at the next run's first write once they
     // are a minute old; a fresh one may belong to a copy writing right now.
+    // Only what the writer provably made goes: its own prefix and suffix, a
+    // regular file, the user's own. The user's files beside the settings file
+    // (a backup two minutes old, a dated copy) survive a start and a close.
     void staleTemporariesAreRemovedByTheNextSave()
     {
-        const QStringList stale{"orvanel.ini.Ab12Cd", "orvanel.ini.zzzzzz"};
-        const QStringList kept{"orvanel.ini.Fresh1", "orvanel.ini.bad", "orvanel.ini.notmine1", "other.ini.Ab12Cd"};
+        const QStringList stale{".~orvanel-orvanel.ini.Ab12Cd.tmp", ".~orvanel-orvanel.ini.zzzzzz.tmp"};
+        const QStringList kept{".~orvanel-orvanel.ini.Fresh1.tmp", "orvanel.ini.backup", "orvanel.ini.2024q1",
+                               "orvanel.ini.Ab12Cd", "orvanel.ini.bad", ".~orvanel-orvanel.ini.Ab12Cd.tmp.old",
+                               ".~orvanel-orvanel.ini.Ab12Cd7.tmp", ".~orvanel-other.ini.Ab12Cd.tmp"};
+        const auto age = [](const QString &path) {
+            const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+            QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), twoMinutesAgo, AT_SYMLINK_NOFOLLOW) == 0);
+        };
         for (const QString &name : stale + kept) {
-            QFile f(m_dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[frmMinPmt_Properties]\nedtBal");
-            f.flush();
-            if (stale.contains(name))
-                QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+            writeBytes(m_dir.filePath(name), "[frmMinPmt_Properties]\nedtBal");
+            if (name != kept.first())
+                age(m_dir.filePath(name));
         }
-        IniStore ini(m_path, {}, QLocale::c());
-        QVERIFY(ini.writeInteger("S", "a", 1));
-        QVERIFY(ini.writeInteger("S", "a", 2));
-        QStringList expected = kept + QStringList{"orvanel.ini"};
+        // The temporary's name, but a link, or a file of another user.
+        const QString link = m_dir.filePath(".~orvanel-orvanel.ini.Link01.tmp");
+        QVERIFY(QFile::link(m_dir.filePath("orvanel.ini.backup"), link));
+        age(link);
+        QStringList expected = kept + QStringList{"orvanel.ini", ".~orvanel-orvanel.ini.Link01.tmp"};
+        if (geteuid() == 0) {
+            const QString foreign = m_dir.filePath(".~orvanel-orvanel.ini.Other1.tmp");
+            writeBytes(foreign, "x");
+            QVERIFY(chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0);
+            age(foreign);
+            expected << ".~orvanel-orvanel.ini.Other1.tmp";
+        }
+        {
+            MessageBoxAnswerer answerer;
+            IniStore ini(m_path, {}, QLocale::c());
+            TfrmMinPmt w(nullptr, &ini);
+            w.show();
+            QVERIFY(w.close());
+            QVERIFY(answerer.texts.isEmpty());
+        }
         expected.sort();
-        QStringList present = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList present = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         present.sort();
         QCOMPARE(present, expected);
+        QCOMPARE(readAll(m_dir.filePath("orvanel.ini.backup")), QByteArray("[frmMinPmt_Properties]\nedtBal"));
     }
 
     // A start must never wait on a pipe or device where the file should be.

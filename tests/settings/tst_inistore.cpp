@@ -286,7 +286,8 @@ private slots:
         // program still never writes there.
         QTest::newRow("/usr/bin") << QStringLiteral("/usr/bin") << true;
         QTest::newRow("/usr/local/bin") << QStringLiteral("/usr/local/bin") << true;
-        QTest::newRow("/usr/../tmp is /tmp") << QStringLiteral("/usr/../tmp") << false;
+        // Not a system folder, but one every user may write: never there either.
+        QTest::newRow("/usr/../tmp is /tmp, shared") << QStringLiteral("/usr/../tmp") << true;
     }
 
     void locationOfAnInstalledProgram()

@@ -1,0 +1,90 @@
+#pragma once
+
+// Writing a file so that it is afterwards either the old file or the complete
+// new one, never a part of either, and so that every failure is reported.
+//
+// Every file the programs write goes through here: the settings file, the
+// report and every other export. Qt Core only.
+//
+//   QString error;
+//   if (!fileio::WriteFile(path, bytes, &error))
+//       show(path + ": " + error);   // error: the reason, one line
+//
+//   fileio::WriteFile(path, [&](QIODevice &out, QString *error) {
+//       return writeMyFormat(out, error);   // false (with *error) cancels
+//   }, &error);
+//
+// How a regular file is replaced: the bytes go to a temporary file in the
+// same folder (".~orvanel-<name>.XXXXXX.tmp", a name no user picks), which is
+// written, flushed and fsync'ed, given the old file's permissions and group,
+// closed, and renamed over the target; then the folder is fsync'ed, so the
+// rename itself is on the disk. Any failing step (write, fsync, close, rename,
+// a full disk, an I/O error) removes the temporary and leaves the old file
+// untouched; *error then holds the reason as one line ("No space left on
+// device"), and the caller names the file.
+//
+// Symbolic links: a link owned by the user (or by the system, root) is
+// followed and the save lands in its target, with the link kept; a link owned
+// by anybody else is refused, so nobody can redirect a save into another of
+// the user's files. A dangling link of the user's creates its target.
+//
+// A target that exists and is not a regular file (a FIFO, a character device,
+// /dev/stdout, a terminal) is written into directly, never replaced, unless
+// the options say to replace it (the settings file wants a regular file).
+//
+// Temporaries of a run that was killed while writing are removed by
+// RemoveStaleTemporaries: only regular files owned by the user whose name has
+// exactly the temporary's prefix and suffix and that are older than a minute.
+//
+// The producer's output is collected in memory and then written in one go; a
+// report or a settings file is far smaller than the memory it runs in.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace fileio {
+
+// Writes the whole content to `out`; returns false (setting *error when given)
+// to cancel the save, which then leaves the target as it was.
+using Producer = std::function<bool(QIODevice &out, QString *error)>;
+
+struct WriteOptions
+{
+    // An existing target that is no regular file is written into (false) or
+    // replaced by a regular file (true).
+    bool replaceSpecialFiles = false;
+    // Before writing, remove stale temporaries of this file (see above).
+    bool removeStaleTemporaries = true;
+};
+
+bool WriteFile(const QString &path, const QByteArray &bytes, QString *error, const WriteOptions &options = {});
+bool WriteFile(const QString &path, const Producer &produce, QString *error, const WriteOptions &options = {});
+
+// Writes everything to an open descriptor (standard output: fd 1), retrying
+// short and interrupted writes.
+bool WriteDescriptor(int fd, const QByteArray &bytes, QString *error);
+
+// The temporary's name for `path`'s file name, with "XXXXXX" where the random
+// part goes: "orvanel.ini" -> ".~orvanel-orvanel.ini.XXXXXX.tmp".
+QString TemporaryNameTemplate(const QString &fileName);
+
+// Removes the temporaries of `path` left by killed runs (see above). Returns
+// how many were removed.
+int RemoveStaleTemporaries(const QString &path, int olderThanSeconds = 60);
+
+// The reason behind an errno, as one line ("No space left on device").
+QString ErrnoText(int error);
+
+// Test seam: when set, every write, fsync, close and rename a save performs
+// asks the hook first; a non-zero answer makes that call fail with that errno
+// without doing it (a close still releases the descriptor). Not thread-safe:
+// for tests only.
+enum class Operation { Write, Fsync, Close, Rename };
+using FaultHook = std::function<int(Operation)>;
+void SetFaultHook(FaultHook hook);
+
+} // namespace fileio

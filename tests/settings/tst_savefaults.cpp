@@ -1,0 +1,237 @@
+// Saves that fail half-way, as a failing or full disk makes them fail: the
+// settings written by a window's close and the report written as PDF are
+// afterwards the old file or the complete new one, and the failure is
+// reported (the close's error box once, the report's one line).
+#include "settings/inistore.h"
+#include "fileio/safefile.h"
+#include "report/payoffreport.h"
+#include "report/reportexport.h"
+#include "tfrmminpmt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "settingsfixture.h"
+
+#include <cerrno>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using settingstest::readAll;
+
+const QByteArray OldSettings = "[frmMinPmtFormState]\nMaximized=0\nLeft=40\nTop=50\nRight=800\nBottom=892\nSaved=1\n\n"
+                               "[frmMinPmt_Properties]\nedtBalance.Value=3000\ntrkBalance.Position=3000\n\n";
+
+// Closes a window on `path` and returns the error boxes it showed.
+QStringList closeWindow(const QString &path)
+{
+    QStringList shown;
+    IniStore ini(path, {}, QLocale::c());
+    TfrmMinPmt w(nullptr, &ini);
+    w.messageDialogHook = [&](const QString &msg, QMessageBox::Icon, QMessageBox::StandardButtons) {
+        shown.append(msg);
+        return int(QMessageBox::Ok);
+    };
+    w.show();
+    w.close();
+    return shown;
+}
+
+QStringList temporaries(const QString &folder)
+{
+    return QDir(folder).entryList({".~orvanel-*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Writes the report in the given format, as the preview's export and the
+// tool's --report do.
+bool writeReport(report::ExportFormat format, const QString &path, QString *error)
+{
+    const std::vector<calc::ScheduleRow> rows;
+    const report::FieldProvider fields = [](const QString &) { return report::ReportValue(); };
+    if (format == report::ExportFormat::Pdf)
+        return report::WriteReportPdf(path, fields, rows, error);
+    report::PayoffReport layoutOnly;
+    return report::ExportReport(path, format, layoutOnly, {fields, &rows, {}}, {}, error);
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        m_path = m_dir.filePath("orvanel.ini");
+    }
+    void cleanup() { fileio::SetFaultHook({}); }
+
+    // A disk that fails every write, fsync, close or rename during the whole
+    // close: the old file stays byte for byte, one error box says why.
+    void failingDiskKeepsTheOldSettings_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("error");
+        const char *names[] = {"write", "fsync", "close", "rename"};
+        for (int op = 0; op < 4; ++op) {
+            QTest::addRow("%s ENOSPC", names[op]) << op << ENOSPC;
+            QTest::addRow("%s EIO", names[op]) << op << EIO;
+        }
+    }
+    void failingDiskKeepsTheOldSettings()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, error);
+        QVERIFY(settingstest::writeBytes(m_path, OldSettings));
+        // The first fsync and close are the file's own; later ones may be the
+        // folder's, after the rename: fail them all.
+        fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == operation ? error : 0; });
+        const QStringList shown = closeWindow(m_path);
+        fileio::SetFaultHook({});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), "Unable to write to " + m_path + ": " + fileio::ErrnoText(error));
+        QCOMPARE(readAll(m_path), OldSettings);
+        QVERIFY(temporaries(m_dir.path()).isEmpty());
+    }
+
+    // One failing step at every position of a close's saves (13 rewrites):
+    // every rewrite is whole and the later ones store everything, so the file
+    // is the new one, or, when the very last rewrite failed, the one before
+    // it, never a mix; the failure shows once.
+    void everySingleFaultDuringACloseIsReportedOnce()
+    {
+        QVERIFY(settingstest::writeBytes(m_path, OldSettings));
+        int counts[4] = {};
+        fileio::SetFaultHook([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
+        QVERIFY(closeWindow(m_path).isEmpty());
+        fileio::SetFaultHook({});
+        const QByteArray newSettings = readAll(m_path);
+        QVERIFY(newSettings != OldSettings);
+        const int rewrites = counts[3];
+        QCOMPARE(rewrites, 13);
+        // The last entry written is the extra-money choice, absent before.
+        const QByteArray beforeLast = QByteArray(newSettings).replace("rgpExtraMoney.ItemIndex=0\n", "");
+
+        int cases = 0;
+        for (int op = 0; op < 4; ++op) {
+            const int perRewrite = counts[op] / rewrites;
+            for (int n = 1; n <= counts[op]; ++n) {
+                QVERIFY(settingstest::writeBytes(m_path, OldSettings));
+                int seen = 0;
+                fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? ENOSPC : 0; });
+                const QStringList shown = closeWindow(m_path);
+                fileio::SetFaultHook({});
+                const QString where = QStringLiteral("operation %1, call %2").arg(op).arg(n);
+                QVERIFY2(shown.size() == 1, qPrintable(where));
+                const QByteArray now = readAll(m_path);
+                const bool lastRewrite = n > (rewrites - 1) * perRewrite;
+                QVERIFY2(now == newSettings || (lastRewrite && now == beforeLast), qPrintable(where));
+                QVERIFY(temporaries(m_dir.path()).isEmpty());
+                ++cases;
+            }
+        }
+        qInfo("%d closes, each with one failing step: every one reported once", cases);
+    }
+
+    // The report in each format: the N-th step failing, for every N, leaves
+    // the old report and a one-line reason that names the file.
+    void everyFailingStepKeepsTheOldReport_data()
+    {
+        QTest::addColumn<report::ExportFormat>("format");
+        QTest::addColumn<int>("error");
+        for (report::ExportFormat format : report::ExportFormats) {
+            const QByteArray name = report::ExportSuffix(format).toLatin1();
+            QTest::addRow("%s ENOSPC", name.constData()) << format << ENOSPC;
+            QTest::addRow("%s EIO", name.constData()) << format << EIO;
+        }
+    }
+    void everyFailingStepKeepsTheOldReport()
+    {
+        QFETCH(report::ExportFormat, format);
+        QFETCH(int, error);
+        const QString path = m_dir.filePath("Report." + report::ExportSuffix(format));
+        const QByteArray oldReport = "the old report\n";
+        QVERIFY(settingstest::writeBytes(path, oldReport));
+        int counts[4] = {};
+        fileio::SetFaultHook([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
+        QString message;
+        QVERIFY2(writeReport(format, path, &message), qPrintable(message));
+        fileio::SetFaultHook({});
+        const QByteArray newReport = readAll(path);
+        QVERIFY(newReport.size() > 40);
+        QVERIFY(counts[3] == 1);
+
+        for (int op = 0; op < 4; ++op) {
+            for (int n = 1; n <= counts[op]; ++n) {
+                QVERIFY(settingstest::writeBytes(path, oldReport));
+                int seen = 0;
+                fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
+                QVERIFY(!writeReport(format, path, &message));
+                fileio::SetFaultHook({});
+                QCOMPARE(message, "The report cannot be written to \"" + path + "\": " + fileio::ErrnoText(error));
+                const QByteArray now = readAll(path);
+                // New when the folder's own fsync failed after the rename: a
+                // complete file (a PDF's creation time may differ by a second).
+                QVERIFY(now == oldReport || now.size() == newReport.size());
+                QVERIFY(temporaries(m_dir.path()).isEmpty());
+            }
+        }
+    }
+
+    // A real full file system: a small tmpfs, filled up. The close keeps the
+    // old settings and says so once; the tool keeps the old report, exits 1
+    // and writes one line.
+    void realFullFileSystem()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs the superuser");
+        const QString mountPoint = m_dir.filePath("full");
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
+            QSKIP(qPrintable("tmpfs cannot be mounted here: " + fileio::ErrnoText(errno)));
+        const auto unmount = qScopeGuard([&] { umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+        const QString settings = mountPoint + "/orvanel.ini";
+        const QString reportPath = mountPoint + "/Report.pdf";
+        const QByteArray oldReport = "%PDF-1.4 the old report\n%%EOF\n";
+        QVERIFY(settingstest::writeBytes(settings, OldSettings));
+        QVERIFY(settingstest::writeBytes(reportPath, oldReport));
+        {
+            QFile filler(mountPoint + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        const QStringList shown = closeWindow(settings);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), "Unable to write to " + settings + ": " + fileio::ErrnoText(ENOSPC));
+        QCOMPARE(readAll(settings), OldSettings);
+
+        QProcess tool;
+        tool.start(QStringLiteral(ORVANEL_SCHEDULE_EXE), {"--report", reportPath});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        const QByteArray err = tool.readAllStandardError();
+        QCOMPARE(err, ("orvanel-schedule: The report cannot be written to \"" + reportPath
+                       + "\": " + fileio::ErrnoText(ENOSPC) + "\n").toUtf8());
+        QCOMPARE(readAll(reportPath), oldReport);
+        QVERIFY(temporaries(mountPoint).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"

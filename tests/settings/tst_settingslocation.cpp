@@ -1,0 +1,86 @@
+// Where the settings file lives: beside a program run from its build or an
+// unpacked folder of the user's own; in the user's configuration folder for an
+// installed program (root included) and for a folder that someone else owns
+// or other users may write to.
+#include "settings/settingslocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestSettingsLocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installedPrefixes_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("/usr/bin") << "/usr/bin" << true;
+        QTest::newRow("/usr/local/bin") << "/usr/local/bin" << true;
+        QTest::newRow("/bin") << "/bin" << true;
+        QTest::newRow("/usr/games") << "/usr/games" << true;
+        QTest::newRow("under /opt") << "/opt/orvanel/bin" << true;
+        QTest::newRow("a build's bin") << "/work/orvanel/build/bin" << false;
+        QTest::newRow("a bin in home") << "/home/alice/bin" << false;
+        QTest::newRow("a package's own folder") << "/usr/lib/orvanel" << true;
+    }
+    void installedPrefixes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, installed);
+        QCOMPARE(settingslocation::IsInstalledProgramFolder(folder), installed);
+    }
+
+    // The file the program writes, and the one it reads first, for folders
+    // of each kind (the user's configuration folder is "config").
+    void location_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("beside");     // written beside the executable
+        QTest::addColumn<bool>("readBeside"); // read from beside until the user's copy exists
+        QTest::newRow("the user's own folder") << "own" << true << true;
+        QTest::newRow("world-writable") << "0777" << false << false;
+        QTest::newRow("world-writable, sticky") << "01777" << false << false;
+        QTest::newRow("group-writable, another group") << "group" << false << false;
+        QTest::newRow("another user's folder") << "foreign" << false << false;
+        QTest::newRow("/usr/bin, installed") << "/usr/bin" << false << true;
+    }
+    void location()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, beside);
+        QFETCH(bool, readBeside);
+        QTemporaryDir dir;
+        QString folder = dir.filePath("bin");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray encoded = QFile::encodeName(folder);
+        if (kind.startsWith('0')) {
+            QVERIFY(chmod(encoded.constData(), mode_t(kind.toInt(nullptr, 8))) == 0);
+        } else if (kind == "group") {
+            if (geteuid() != 0)
+                QSKIP("giving a folder to another group needs the superuser");
+            QVERIFY(chown(encoded.constData(), uid_t(-1), 65534) == 0);
+            QVERIFY(chmod(encoded.constData(), 0775) == 0);
+        } else if (kind == "foreign") {
+            if (geteuid() != 0)
+                QSKIP("giving a folder to another user needs the superuser");
+            QVERIFY(chown(encoded.constData(), 65534, 65534) == 0);
+        } else if (kind.startsWith('/')) {
+            folder = kind;
+        }
+        const SettingsPaths paths = ResolveSettingsPaths(folder, "orvanel", dir.filePath("config"));
+        const QString besideFile = QDir(folder).filePath("orvanel.ini");
+        const QString userFile = dir.filePath("config/orvanel.ini");
+        QCOMPARE(paths.writePath, beside ? besideFile : userFile);
+        QCOMPARE(paths.readPath, readBeside ? besideFile : userFile);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsLocation)
+#include "tst_settingslocation.moc"
