@@ -297,9 +297,19 @@ int RemoveStaleTemporaries(const QString &path, int olderThanSeconds)
     return removed;
 }
 
-void SetFaultHook(FaultHook hook)
+FaultInjection::FaultInjection(FaultHook hook)
 {
     faultHook() = std::move(hook);
+}
+
+FaultInjection::~FaultInjection()
+{
+    end();
+}
+
+void FaultInjection::end()
+{
+    faultHook() = nullptr;
 }
 
 } // namespace fileio

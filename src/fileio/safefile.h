@@ -79,12 +79,22 @@ int RemoveStaleTemporaries(const QString &path, int olderThanSeconds = 60);
 // The reason behind an errno, as one line ("No space left on device").
 QString ErrnoText(int error);
 
-// Test seam: when set, every write, fsync, close and rename a save performs
-// asks the hook first; a non-zero answer makes that call fail with that errno
-// without doing it (a close still releases the descriptor). Not thread-safe:
-// for tests only.
+// Test seam: while a FaultInjection lives, every write, fsync, close and
+// rename a save performs asks its hook first; a non-zero answer makes that
+// call fail with that errno without doing it (a close still releases the
+// descriptor). The seam is gone when the object ends (or at end()), so a
+// failing test leaves no fault behind. Not thread-safe: for tests only.
 enum class Operation { Write, Fsync, Close, Rename };
 using FaultHook = std::function<int(Operation)>;
-void SetFaultHook(FaultHook hook);
+class FaultInjection
+{
+public:
+    explicit FaultInjection(FaultHook hook);
+    ~FaultInjection();
+    FaultInjection(const FaultInjection &) = delete;
+    FaultInjection &operator=(const FaultInjection &) = delete;
+    // Ends the injection before the object does.
+    void end();
+};
 
 } // namespace fileio

@@ -199,9 +199,10 @@ private slots:
         QVERIFY(writeBytes(path, oldBytes));
 
         int counts[4] = {};
-        fileio::SetFaultHook([&](fileio::Operation op) { ++counts[int(op)]; return 0; });
+        fileio::FaultInjection counting([&](fileio::Operation op) { ++counts[int(op)]; return 0; });
         QString reason;
         QVERIFY(fileio::WriteFile(path, newBytes, &reason));
+        counting.end();
         QVERIFY(writeBytes(path, oldBytes));
         const int perSave[4] = {counts[0], counts[1], counts[2], counts[3]};
         QVERIFY(perSave[0] >= 1 && perSave[1] >= 2 && perSave[2] >= 2 && perSave[3] == 1);
@@ -210,9 +211,9 @@ private slots:
         for (int op = 0; op < 4; ++op) {
             for (int n = 1; n <= perSave[op]; ++n) {
                 int seen = 0;
-                fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
+                fileio::FaultInjection fault([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
                 const bool ok = fileio::WriteFile(path, newBytes, &reason);
-                fileio::SetFaultHook({});
+                fault.end();
                 const QByteArray now = readAll(path);
                 // The folder's fsync and close come after the rename: the file
                 // is then the new one, and the failure is still reported.

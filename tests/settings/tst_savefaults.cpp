@@ -78,7 +78,6 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir.path()));
         m_path = m_dir.filePath("orvanel.ini");
     }
-    void cleanup() { fileio::SetFaultHook({}); }
 
     // A disk that fails every write, fsync, close or rename during the whole
     // close: the old file stays byte for byte, one error box says why.
@@ -99,9 +98,9 @@ private slots:
         QVERIFY(settingstest::writeBytes(m_path, OldSettings));
         // The first fsync and close are the file's own; later ones may be the
         // folder's, after the rename: fail them all.
-        fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == operation ? error : 0; });
+        fileio::FaultInjection faults([&](fileio::Operation o) { return int(o) == operation ? error : 0; });
         const QStringList shown = closeWindow(m_path);
-        fileio::SetFaultHook({});
+        faults.end();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first(), "Unable to write to " + m_path + ": " + fileio::ErrnoText(error));
         QCOMPARE(readAll(m_path), OldSettings);
@@ -116,9 +115,9 @@ private slots:
     {
         QVERIFY(settingstest::writeBytes(m_path, OldSettings));
         int counts[4] = {};
-        fileio::SetFaultHook([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
+        fileio::FaultInjection faults([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
         QVERIFY(closeWindow(m_path).isEmpty());
-        fileio::SetFaultHook({});
+        faults.end();
         const QByteArray newSettings = readAll(m_path);
         QVERIFY(newSettings != OldSettings);
         const int rewrites = counts[3];
@@ -132,9 +131,9 @@ private slots:
             for (int n = 1; n <= counts[op]; ++n) {
                 QVERIFY(settingstest::writeBytes(m_path, OldSettings));
                 int seen = 0;
-                fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? ENOSPC : 0; });
+                fileio::FaultInjection fault([&](fileio::Operation o) { return int(o) == op && ++seen == n ? ENOSPC : 0; });
                 const QStringList shown = closeWindow(m_path);
-                fileio::SetFaultHook({});
+                fault.end();
                 const QString where = QStringLiteral("operation %1, call %2").arg(op).arg(n);
                 QVERIFY2(shown.size() == 1, qPrintable(where));
                 const QByteArray now = readAll(m_path);
@@ -167,10 +166,10 @@ private slots:
         const QByteArray oldReport = "the old report\n";
         QVERIFY(settingstest::writeBytes(path, oldReport));
         int counts[4] = {};
-        fileio::SetFaultHook([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
+        fileio::FaultInjection faults([&](fileio::Operation o) { ++counts[int(o)]; return 0; });
         QString message;
         QVERIFY2(writeReport(format, path, &message), qPrintable(message));
-        fileio::SetFaultHook({});
+        faults.end();
         const QByteArray newReport = readAll(path);
         QVERIFY(newReport.size() > 40);
         QVERIFY(counts[3] == 1);
@@ -179,9 +178,9 @@ private slots:
             for (int n = 1; n <= counts[op]; ++n) {
                 QVERIFY(settingstest::writeBytes(path, oldReport));
                 int seen = 0;
-                fileio::SetFaultHook([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
+                fileio::FaultInjection fault([&](fileio::Operation o) { return int(o) == op && ++seen == n ? error : 0; });
                 QVERIFY(!writeReport(format, path, &message));
-                fileio::SetFaultHook({});
+                fault.end();
                 QCOMPARE(message, "The report cannot be written to \"" + path + "\": " + fileio::ErrnoText(error));
                 const QByteArray now = readAll(path);
                 // New when the folder's own fsync failed after the rename: a
