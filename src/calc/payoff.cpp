@@ -1,37 +1,14 @@
 #include "payoff.h"
 
 #include "numbertext.h"
+#include "schedulemath.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace calc {
-namespace {
-
 using std::int64_t;
-
-// a × b / divisor, rounded half away from zero; divisor > 0. The product and
-// the division stay in 64 bits while the product fits and are taken in 128
-// bits when it does not.
-inline int64_t mulDivRound(int64_t a, int64_t b, int64_t divisor)
-{
-    int64_t p;
-    if (!__builtin_mul_overflow(a, b, &p)) {
-        int64_t q = p / divisor;
-        const int64_t r = p % divisor;
-        if ((r < 0 ? -r : r) * 2 >= divisor)
-            q += p < 0 ? -1 : 1;
-        return q;
-    }
-    const __int128 wide = static_cast<__int128>(a) * b;
-    __int128 q = wide / divisor;
-    const __int128 r = wide % divisor;
-    if ((r < 0 ? -r : r) * 2 >= divisor)
-        q += wide < 0 ? -1 : 1;
-    return static_cast<int64_t>(q);
-}
-
-} // namespace
+using namespace detail;
 
 Decimal MinPmtPctFloor(const Decimal &balance, const Decimal &apr)
 {
@@ -72,8 +49,9 @@ std::optional<QString> CheckPayoffInputs(const PayoffInputs &in, const Decimal &
     const Decimal floor = MinPmtPctFloor(in.Balance, in.APR);
     if (in.MinPmtPct < floor)
         return RangeRefusal(RangeMessageKind::MinPmtPctTooLow, floor);
-    if (in.MinPmtPct > MinPmtPctHighest())
-        return RangeRefusal(RangeMessageKind::MinPmtPctTooHigh, MinPmtPctHighest());
+    const Decimal highest = MinPmtPctHighest();
+    if (in.MinPmtPct > highest)
+        return RangeRefusal(RangeMessageKind::MinPmtPctTooHigh, highest);
     if (!IsExtraMoneyChoice(in.ExtraMoney))
         return QStringLiteral("The extra money must be one of ") + ExtraMoneyChoicesText();
     if (absoluteMinimumPayment <= Decimal(0) || absoluteMinimumPayment > balance.max)
@@ -88,14 +66,14 @@ PayoffSummary CalculatePayoff(const PayoffInputs &in, const Decimal &absoluteMin
 
     // f and r in units of 10^-7, amounts in cents.
     const int64_t f = static_cast<int64_t>(Decimal::divideRounded(in.MinPmtPct, Decimal(100), 7).units());
-    const int64_t r = static_cast<int64_t>(Decimal::divideRounded(in.APR, Decimal(1200), 7).units());
+    const int64_t r = MonthlyRateUnits(in.APR);
     // The first month's minimum comes from the starting balance itself, before
     // it is rounded to cents.
     const int64_t firstMinimum = static_cast<int64_t>((in.Balance * Decimal(f, 7)).roundedUnits(0)) * 100;
     const int64_t extra = int64_t(in.ExtraMoney) * 100;
     const int64_t floorPayment = static_cast<int64_t>(absoluteMinimumPayment.roundedUnits(2));
 
-    PayoffSummary summary;
+    std::optional<Decimal> firstPayment;
     int64_t interestSum = 0;
     int k = 0;
     if (in.Balance > Decimal(0)) {
@@ -103,8 +81,8 @@ PayoffSummary CalculatePayoff(const PayoffInputs &in, const Decimal &absoluteMin
         ScheduleRow row;
         do {
             ++k;
-            const int64_t interest = mulDivRound(b, r, 10'000'000);   // cents × 10^-7 → cents
-            int64_t payment = mulDivRound(b, f, 1'000'000'000) * 100; // whole currency units
+            const int64_t interest = InterestCents(b, r);
+            int64_t payment = MulDivRound(b, f, 1'000'000'000) * 100; // whole currency units
             if (in.ConstantPayment)
                 payment = firstMinimum;
             if (in.ExtraMoney > 0)
@@ -115,16 +93,11 @@ PayoffSummary CalculatePayoff(const PayoffInputs &in, const Decimal &absoluteMin
                 payment = b + interest;
             const int64_t newBalance = b + interest - payment;
             if (k == 1)
-                summary.MonthlyPayment = Decimal::fromCents(payment);
-
-            row.Pmt = k;
-            row.Balance = Decimal::fromCents(b);
-            row.Payment = Decimal::fromCents(payment);
-            row.Interest = Decimal::fromCents(interest);
-            row.Principal = Decimal::fromCents(payment - interest);
-            row.NewBalance = Decimal::fromCents(newBalance);
-            if (onRow)
+                firstPayment = Decimal::fromCents(payment);
+            if (onRow) {
+                FillRow(row, k, b, payment, interest, newBalance);
                 onRow(row);
+            }
 
             interestSum += interest;
             // Admitted inputs always lower the balance; anything else would loop forever.
@@ -134,12 +107,7 @@ PayoffSummary CalculatePayoff(const PayoffInputs &in, const Decimal &absoluteMin
         } while (b > 0);
     }
 
-    summary.NumberOfPayments = k;
-    summary.TotalInterestPaid = Decimal::fromCents(interestSum);
-    summary.TotalMoneyPaid = in.Balance + summary.TotalInterestPaid;
-    summary.PayoffYears = k / 12;
-    summary.PayoffMonths = k % 12;
-    return summary;
+    return FinishSummary(in.Balance, k, interestSum, firstPayment);
 }
 
 QString PayoffLengthText(int numberOfPayments, const QLocale &locale)

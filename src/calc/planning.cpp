@@ -1,6 +1,7 @@
 #include "planning.h"
 
 #include "numbertext.h"
+#include "schedulemath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,6 @@ constexpr int64_t kPaymentCentsCeiling = int64_t(1) << 50;
 // number texts' range.
 const Decimal kPaymentCeiling{1'000'000'000};
 
-// The monthly rate in units of 10^-7, as the payoff schedule takes it.
-int64_t monthlyRate(const Decimal &apr)
-{
-    return static_cast<int64_t>(Decimal::divideRounded(apr, Decimal(1200), 7).units());
-}
-
-// The month's interest in cents on a balance of b cents (b >= 0), half away
-// from zero.
-inline int64_t interestCents(int64_t b, int64_t rate)
-{
-    return static_cast<int64_t>((static_cast<__int128>(b) * rate + 5'000'000) / 10'000'000);
-}
-
 int64_t toCents(const Decimal &amount)
 {
     const Decimal::Mantissa cents = amount.roundedUnits(2);
@@ -46,7 +34,7 @@ int monthsToClear(int64_t b, int64_t rate, int64_t payment, int limit)
     while (b > 0) {
         if (++k > limit)
             return limit + 1;
-        const int64_t interest = interestCents(b, rate);
+        const int64_t interest = detail::InterestCents(b, rate);
         b = b + interest - std::min(payment, b + interest);
     }
     return k;
@@ -65,18 +53,6 @@ std::optional<QString> checkBalanceAndRate(const Decimal &balance, const Decimal
     return CheckPayoffInputs(in);
 }
 
-PayoffSummary finishSummary(const Decimal &balance, int k, int64_t interestSum, std::optional<Decimal> first)
-{
-    PayoffSummary s;
-    s.MonthlyPayment = first;
-    s.NumberOfPayments = k;
-    s.TotalInterestPaid = Decimal::fromCents(interestSum);
-    s.TotalMoneyPaid = balance + s.TotalInterestPaid;
-    s.PayoffYears = k / 12;
-    s.PayoffMonths = k % 12;
-    return s;
-}
-
 } // namespace
 
 std::optional<QString> CheckFixedPayment(const Decimal &balance, const Decimal &apr, const Decimal &payment,
@@ -90,7 +66,7 @@ std::optional<QString> CheckFixedPayment(const Decimal &balance, const Decimal &
         return QStringLiteral("The payment must be at most %1").arg(FormatNumber(kPaymentCeiling, 2, locale));
     if (balance > Decimal(0)) {
         const int64_t b = toCents(balance);
-        const int64_t interest = interestCents(b, monthlyRate(apr));
+        const int64_t interest = detail::InterestCents(b, detail::MonthlyRateUnits(apr));
         if (toCents(payment) <= interest)
             return QStringLiteral("The payment must exceed the first month's interest of %1")
                 .arg(FormatNumber(Decimal::fromCents(interest), 2, locale));
@@ -105,7 +81,7 @@ PayoffSummary CalculateFixedPayment(const Decimal &balance, const Decimal &apr, 
 {
     if (auto problem = CheckFixedPayment(balance, apr, payment, locale, smallestPayment))
         throw PayoffError(problem->toStdString());
-    const int64_t rate = monthlyRate(apr);
+    const int64_t rate = detail::MonthlyRateUnits(apr);
     const int64_t x = toCents(payment);
     int64_t interestSum = 0;
     int k = 0;
@@ -115,25 +91,20 @@ PayoffSummary CalculateFixedPayment(const Decimal &balance, const Decimal &apr, 
         ScheduleRow row;
         while (b > 0) {
             ++k;
-            const int64_t interest = interestCents(b, rate);
+            const int64_t interest = detail::InterestCents(b, rate);
             const int64_t p = std::min(x, b + interest);
             const int64_t newBalance = b + interest - p;
             if (k == 1)
                 first = Decimal::fromCents(p);
             if (onRow) {
-                row.Pmt = k;
-                row.Balance = Decimal::fromCents(b);
-                row.Payment = Decimal::fromCents(p);
-                row.Interest = Decimal::fromCents(interest);
-                row.Principal = Decimal::fromCents(p - interest);
-                row.NewBalance = Decimal::fromCents(newBalance);
+                detail::FillRow(row, k, b, p, interest, newBalance);
                 onRow(row);
             }
             interestSum += interest;
             b = newBalance; // falls every month: the payment exceeds the first, largest interest
         }
     }
-    return finishSummary(balance, k, interestSum, first);
+    return detail::FinishSummary(balance, k, interestSum, first);
 }
 
 std::optional<QString> CheckTargetMonths(int months)
@@ -150,14 +121,14 @@ Decimal PaymentForTarget(const Decimal &balance, const Decimal &apr, int months,
     if (auto problem = CheckTargetMonths(months))
         throw PayoffError(problem->toStdString());
 
-    const int64_t rate = monthlyRate(apr);
+    const int64_t rate = detail::MonthlyRateUnits(apr);
     const int64_t b = std::max<int64_t>(0, toCents(balance));
     const int64_t lowest = std::max<int64_t>(1, toCents(smallestPayment));
     auto clears = [&](int64_t x) { return monthsToClear(b, rate, x, months) <= months; };
     if (clears(lowest))
         return Decimal::fromCents(lowest);
     // The balance plus the first month's interest clears it in one month.
-    const int64_t highest = b + interestCents(b, rate);
+    const int64_t highest = b + detail::InterestCents(b, rate);
 
     // First guess: the annuity payment, rounded up to the cent.
     double guess;

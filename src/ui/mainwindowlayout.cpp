@@ -58,6 +58,7 @@ TrackBar *makeSlider(QWidget *parent, const calc::InputRule &rule, int top)
     bar->setPageStep(rule.pageStep);
     bar->setTickStep(rule.tickStep);
     bar->setTrackOffset(24);
+    bar->setValueDecimals(rule.sliderScale);
     bar->setPosition(rule.sliderPosition(rule.designValue));
     return bar;
 }

@@ -26,21 +26,6 @@
 
 #include <algorithm>
 
-namespace {
-
-calc::PayoffInputs inputsOf(const TfrmMinPmt &w)
-{
-    calc::PayoffInputs in;
-    in.Balance = w.edtBalance->decimalValue();
-    in.APR = w.edtAPR->decimalValue();
-    in.MinPmtPct = w.edtMinPmtPct->decimalValue();
-    in.ExtraMoney = w.rgpExtraMoney->itemText().toInt();
-    in.ConstantPayment = w.cbxConstantPayment->isChecked();
-    return in;
-}
-
-} // namespace
-
 TfrmComparePlans::TfrmComparePlans(TfrmMinPmt &mainWindow)
     : QWidget(&mainWindow, Qt::Window), m_main(mainWindow), m_today(QDate::currentDate())
 {
@@ -170,7 +155,7 @@ void TfrmComparePlans::targetMonthsEdited()
 
 void TfrmComparePlans::refresh()
 {
-    m_inputs = inputsOf(m_main);
+    m_inputs = m_main.currentInputs();
     try {
         m_plans = calc::ComparePlans(m_inputs, m_settings, m_main.numberLocale(), m_main.AbsoluteMinimumPayment());
     } catch (const calc::PayoffError &error) {
@@ -257,21 +242,26 @@ void TfrmComparePlans::showPlans()
     if (grdPlans->height() != height || grdPlans->minimumHeight() != height)
         grdPlans->setFixedHeight(height);
     chtPlans->setPlans(*m_plans, locale, m_today);
-    chtPlans->setAccessibleDescription(tableText());
+    chtPlans->setAccessibleDescription(tableText(lines));
 }
 
 QString TfrmComparePlans::tableText() const
 {
     if (!m_plans)
         return {};
-    const QLocale locale = m_main.numberLocale();
+    return tableText(calc::ComparisonLines(*m_plans, m_main.numberLocale(), m_today));
+}
+
+QString TfrmComparePlans::tableText(const std::vector<calc::ComparisonLine> &lines) const
+{
     QString text;
-    for (const calc::PlanResult &p : *m_plans) {
+    for (std::size_t c = 0; c < m_plans->size(); ++c) {
+        const calc::PlanResult &p = (*m_plans)[c];
         text += calc::PlanTitle(p.kind, p.targetMonths) + QStringLiteral(": ");
         QStringList parts;
-        for (const auto &line : calc::ComparisonLines({p, p, p, p}, locale, m_today))
-            if (!line.texts[0].isEmpty())
-                parts << (p.refusal ? line.texts[0] : line.caption + u' ' + line.texts[0]);
+        for (const auto &line : lines)
+            if (!line.texts[c].isEmpty())
+                parts << (p.refusal ? line.texts[c] : line.caption + u' ' + line.texts[c]);
         text += parts.join(QStringLiteral(", ")) + QStringLiteral(".\n");
     }
     return text;

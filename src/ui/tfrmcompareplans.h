@@ -63,6 +63,8 @@ private:
     void targetMonthsEdited();
     void showPlans();
     void showMessage(const QString &message);
+    // The table as text, one plan a line, from lines already made.
+    QString tableText(const std::vector<calc::ComparisonLine> &lines) const;
 
     TfrmMinPmt &m_main;
     calc::PlanSettings m_settings;

@@ -120,23 +120,45 @@ void TfrmMinPmt::connectHandlers()
     connect(About2, &QAction::triggered, this, &TfrmMinPmt::About2Click);
     connect(RzPanel2, &AnchoredPanel::resized, this, &TfrmMinPmt::RzPanel2Resize);
 
-    // Each input with its slider: the same handlers, told which pair.
-    for (const Pair &pair : m_pairs) {
-        const Pair *p = &pair;
-        connect(p->edit, &NumericEdit::changed, this, [this, p] { inputChanged(*p); });
-        connect(p->edit, &NumericEdit::entered, this, [this, p] { inputEntered(*p); });
-        connect(p->bar, &TrackBar::changed, this, [this, p] { sliderMoved(*p); });
-        // Pressing a key or the mouse on a slider blanks the results while it
-        // moves; the release recalculates.
-        connect(p->bar, &TrackBar::keyDown, this, &TfrmMinPmt::ClearResults);
-        connect(p->bar, &TrackBar::mouseDown, this, &TfrmMinPmt::ClearResults);
-        connect(p->bar, &TrackBar::keyUp, this, &TfrmMinPmt::Recalculate);
-        connect(p->bar, &TrackBar::mouseUp, this, &TfrmMinPmt::Recalculate);
-        p->bar->setDrawTickHandler([this, p](TrackBar &bar, QPainter &canvas, QPoint location, int index) {
-            drawTick(*p, bar, canvas, location, index);
+    // Each input with its slider, through the handlers named after them.
+    struct Handlers
+    {
+        void (TfrmMinPmt::*change)();
+        void (TfrmMinPmt::*enter)();
+        void (TfrmMinPmt::*sliderChange)();
+        void (TfrmMinPmt::*keyDown)();
+        void (TfrmMinPmt::*keyUp)();
+        void (TfrmMinPmt::*mouseDown)();
+        void (TfrmMinPmt::*mouseUp)();
+        void (TfrmMinPmt::*drawTick)(TrackBar &, QPainter &, QPoint, int);
+        void (TfrmMinPmt::*drawTrack)(TrackBar &, QPainter &, const QRect &);
+    };
+    static constexpr Handlers handlers[3] = {
+        {&TfrmMinPmt::edtBalanceChange, &TfrmMinPmt::edtBalanceEnter, &TfrmMinPmt::trkBalanceChange,
+         &TfrmMinPmt::trkBalanceKeyDown, &TfrmMinPmt::trkBalanceKeyUp, &TfrmMinPmt::trkBalanceMouseDown,
+         &TfrmMinPmt::trkBalanceMouseUp, &TfrmMinPmt::trkBalanceDrawTick, &TfrmMinPmt::trkBalanceDrawTrack},
+        {&TfrmMinPmt::edtAPRChange, &TfrmMinPmt::edtAPREnter, &TfrmMinPmt::trkAPRChange, &TfrmMinPmt::trkAPRKeyDown,
+         &TfrmMinPmt::trkAPRKeyUp, &TfrmMinPmt::trkAPRMouseDown, &TfrmMinPmt::trkAPRMouseUp,
+         &TfrmMinPmt::trkAPRDrawTick, &TfrmMinPmt::trkAPRDrawTrack},
+        {&TfrmMinPmt::edtMinPmtPctChange, &TfrmMinPmt::edtMinPmtPctEnter, &TfrmMinPmt::trkMinPmtPctChange,
+         &TfrmMinPmt::trkMinPmtPctKeyDown, &TfrmMinPmt::trkMinPmtPctKeyUp, &TfrmMinPmt::trkMinPmtPctMouseDown,
+         &TfrmMinPmt::trkMinPmtPctMouseUp, &TfrmMinPmt::trkMinPmtPctDrawTick, &TfrmMinPmt::trkMinPmtPctDrawTrack},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Pair &p = m_pairs[i];
+        const Handlers &h = handlers[i];
+        connect(p.edit, &NumericEdit::changed, this, h.change);
+        connect(p.edit, &NumericEdit::entered, this, h.enter);
+        connect(p.bar, &TrackBar::changed, this, h.sliderChange);
+        connect(p.bar, &TrackBar::keyDown, this, h.keyDown);
+        connect(p.bar, &TrackBar::keyUp, this, h.keyUp);
+        connect(p.bar, &TrackBar::mouseDown, this, h.mouseDown);
+        connect(p.bar, &TrackBar::mouseUp, this, h.mouseUp);
+        p.bar->setDrawTickHandler([this, f = h.drawTick](TrackBar &bar, QPainter &canvas, QPoint at, int index) {
+            (this->*f)(bar, canvas, at, index);
         });
-        p->bar->setDrawTrackHandler([](TrackBar &bar, QPainter &canvas, const QRect &bounds) {
-            sliderscale::drawGroove(canvas, bounds, bar.palette());
+        p.bar->setDrawTrackHandler([this, f = h.drawTrack](TrackBar &bar, QPainter &canvas, const QRect &bounds) {
+            (this->*f)(bar, canvas, bounds);
         });
     }
 
@@ -488,13 +510,8 @@ void TfrmMinPmt::Recalculate()
         QCoreApplication::processEvents();
     }
     // 3-4: the inputs.
-    m_ExtraMoney = rgpExtraMoney->itemText().toInt();
-    calc::PayoffInputs inputs;
-    inputs.MinPmtPct = edtMinPmtPct->decimalValue();
-    inputs.APR = edtAPR->decimalValue();
-    inputs.Balance = edtBalance->decimalValue();
-    inputs.ExtraMoney = m_ExtraMoney;
-    inputs.ConstantPayment = cbxConstantPayment->isChecked();
+    const calc::PayoffInputs inputs = currentInputs();
+    m_ExtraMoney = inputs.ExtraMoney;
     // 5-6: the schedule, each row appended as it comes.
     ClientDataSet1->clear();
     calc::PayoffSummary summary;
@@ -526,6 +543,17 @@ void TfrmMinPmt::Recalculate()
     updateAccessibleNames();
     ++m_recalculationCount;
     emit recalculated();
+}
+
+calc::PayoffInputs TfrmMinPmt::currentInputs() const
+{
+    calc::PayoffInputs inputs;
+    inputs.MinPmtPct = edtMinPmtPct->decimalValue();
+    inputs.APR = edtAPR->decimalValue();
+    inputs.Balance = edtBalance->decimalValue();
+    inputs.ExtraMoney = rgpExtraMoney->itemText().toInt();
+    inputs.ConstantPayment = cbxConstantPayment->isChecked();
+    return inputs;
 }
 
 void TfrmMinPmt::showSummaryTexts()
@@ -583,11 +611,6 @@ void TfrmMinPmt::setNumberLocale(const QLocale &locale)
 
 // ---------------------------------------------------------------- linked inputs
 
-int TfrmMinPmt::sliderPositionFor(const calc::Decimal &value, int scale, int lowest, int highest)
-{
-    return calc::SliderPosition(value, scale, lowest, highest);
-}
-
 void TfrmMinPmt::inputChanged(const Pair &p)
 {
     if (p.edit == edtMinPmtPct)
@@ -600,7 +623,7 @@ void TfrmMinPmt::inputChanged(const Pair &p)
     {
         const QSignalBlocker blocker(p.bar);
         p.bar->setPosition(
-            sliderPositionFor(p.edit->decimalValue(), p.rule->sliderScale, p.bar->minimum(), p.bar->maximum()));
+            calc::SliderPosition(p.edit->decimalValue(), p.rule->sliderScale, p.bar->minimum(), p.bar->maximum()));
     }
     updateAccessibleNames();
     Recalculate();
@@ -700,7 +723,6 @@ void TfrmMinPmt::updateAccessibleNames()
         const QString caption = QString::fromLatin1(p.rule->caption);
         p.edit->setAccessibleName(caption);
         p.bar->setAccessibleName(caption);
-        p.bar->setValueDecimals(p.rule->sliderScale);
         p.bar->setValueText(p.edit->text());
         p.caption->setAccessibleName(caption + QStringLiteral(": ") + p.edit->text());
     }

@@ -118,6 +118,8 @@ public:
 
     // --- Operations ---
     void Recalculate();
+    // The calculation's inputs as the controls hold them now.
+    calc::PayoffInputs currentInputs() const;
     void ClearResults();
     void UpdateMinPmtPctFloor();
     // Beeps, shows the range message of `kind` and corrects its input to the
@@ -216,9 +218,6 @@ public:
     void trkAPRDrawTrack(TrackBar &bar, QPainter &canvas, const QRect &bounds);
     void trkMinPmtPctDrawTrack(TrackBar &bar, QPainter &canvas, const QRect &bounds);
 
-    // The slider position for an input value: value × 10^scale, clamped to
-    // [lowest, highest], rounded to the nearest integer with halves to even.
-    static int sliderPositionFor(const calc::Decimal &value, int scale, int lowest, int highest);
 
 protected:
     void showEvent(QShowEvent *event) override;

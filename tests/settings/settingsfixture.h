@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace settingstest {
@@ -57,6 +59,16 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Empties the test's folder and gives the settings file's path in it (empty
+// when the folder cannot be made anew).
+inline QString emptySettingsFolder(const QTemporaryDir &dir)
+{
+    QDir(dir.path()).removeRecursively();
+    if (!QDir().mkpath(dir.path()))
+        return {};
+    return dir.filePath(QStringLiteral("orvanel.ini"));
 }
 
 } // namespace settingstest

@@ -4,6 +4,7 @@
 // failed write at close.
 #include "settings/formstate.h"
 #include "settings/inistore.h"
+#include "settingsfixture.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -32,18 +33,7 @@ protected:
     }
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text);
-}
+using settingstest::readAll;
 
 } // namespace
 
@@ -106,7 +96,7 @@ private slots:
         QFETCH(QRect, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("orvanel.ini");
-        writeText(path, "[frmMinPmtFormState]\n" + entries);
+        settingstest::writeBytes(path, "[frmMinPmtFormState]\n" + entries);
         IniStore ini(path, {}, QLocale::c());
         QWidget w;
         w.setGeometry(10, 20, 400, 300);
@@ -160,7 +150,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("orvanel.ini");
-        writeText(path, "[frmMinPmtFormState]\nLeft=30\nTop=40\nRight=530\nBottom=440\nSaved=1\n");
+        settingstest::writeBytes(path, "[frmMinPmtFormState]\nLeft=30\nTop=40\nRight=530\nBottom=440\nSaved=1\n");
         IniStore ini(path, {}, QLocale::c());
         TestWindow w;
         w.iniPath = path;
@@ -180,7 +170,7 @@ private slots:
     void failedWriteIsShownOnceAndTheCloseGoesOn()
     {
         QTemporaryDir dir;
-        writeText(dir.filePath("blocker"), "");
+        settingstest::writeBytes(dir.filePath("blocker"), "");
         IniStore ini(dir.filePath("blocker/orvanel.ini"), {}, QLocale::c());
         QWidget w;
         FormState state(&w, ini);

@@ -74,9 +74,8 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale::c());
-        QDir(m_dir.path()).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.path()));
-        m_path = m_dir.filePath("orvanel.ini");
+        m_path = settingstest::emptySettingsFolder(m_dir);
+        QVERIFY(!m_path.isEmpty());
     }
 
     // A disk that fails every write, fsync, close or rename during the whole

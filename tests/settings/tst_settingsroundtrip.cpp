@@ -28,11 +28,6 @@ namespace {
 using settingstest::MessageBoxAnswerer;
 using settingstest::readAll;
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    settingstest::writeBytes(path, text);
-}
-
 const QByteArray DesignedProperties = "[frmMinPmt_Properties]\n"
                                       "trkMinPmtPct.Position=25\n"
                                       "edtMinPmtPct.Value=2.5\n"
@@ -57,9 +52,8 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale::c());
-        m_path = m_dir.filePath("orvanel.ini");
-        QFile::remove(m_path);
-        QFile::remove(m_path + ".bad");
+        m_path = settingstest::emptySettingsFolder(m_dir);
+        QVERIFY(!m_path.isEmpty());
     }
 
     void firstStartWritesBothSectionsAtClose()
@@ -144,7 +138,7 @@ private slots:
         QFETCH(int, aprPosition);
         QFETCH(int, extra);
         QLocale::setDefault(QLocale(localeName));
-        writeText(m_path, "[frmMinPmt_Properties]\n" + entries);
+        QVERIFY(settingstest::writeBytes(m_path, "[frmMinPmt_Properties]\n" + entries));
         MessageBoxAnswerer answerer;
         IniStore ini(m_path);
         TfrmMinPmt w(nullptr, &ini);
@@ -158,7 +152,7 @@ private slots:
 
     void fieldBeyondItsBoundsGoesThroughTheRangeMessage()
     {
-        writeText(m_path, "[frmMinPmt_Properties]\nedtBalance.Value=60000\n");
+        QVERIFY(settingstest::writeBytes(m_path, "[frmMinPmt_Properties]\nedtBalance.Value=60000\n"));
         MessageBoxAnswerer answerer;
         IniStore ini(m_path);
         TfrmMinPmt w(nullptr, &ini);
@@ -181,7 +175,7 @@ private slots:
     void startUpMessageCentredOverTheComingWindow()
     {
         QFETCH(QByteArray, placement);
-        writeText(m_path, placement + "[frmMinPmt_Properties]\nedtMinPmtPct.Value=0.5\n");
+        QVERIFY(settingstest::writeBytes(m_path, placement + "[frmMinPmt_Properties]\nedtMinPmtPct.Value=0.5\n"));
         QList<QPoint> centres;
         QTimer answerer;
         connect(&answerer, &QTimer::timeout, this, [&] {
@@ -223,7 +217,7 @@ private slots:
     void damagedFileStartsWithDesignedValues()
     {
         QFETCH(QByteArray, bytes);
-        writeText(m_path, bytes);
+        QVERIFY(settingstest::writeBytes(m_path, bytes));
         MessageBoxAnswerer answerer;
         {
             IniStore ini(m_path);
@@ -243,7 +237,7 @@ private slots:
 
     void unwritableFolderShowsOneErrorAndStillCloses()
     {
-        writeText(m_dir.filePath("blocker"), "");
+        QVERIFY(settingstest::writeBytes(m_dir.filePath("blocker"), ""));
         IniStore ini(m_dir.filePath("blocker/orvanel.ini"));
         TfrmMinPmt w(nullptr, &ini);
         QStringList messages;

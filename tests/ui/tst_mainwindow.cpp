@@ -113,35 +113,54 @@ private slots:
         QCOMPARE(w->MonthlyPayment(), calc::Decimal(53));
     }
 
-    // Each value's field and slider are built from its input rule: bounds,
-    // slider range and steps, and the slider standing at the design value.
+    // Each value's field and slider have the designed bounds, slider range
+    // and steps, start at the designed value, and their range messages
+    // correct this input.
     void controlsFollowTheInputRules_data()
     {
         QTest::addColumn<int>("input");
-        QTest::newRow("balance") << int(calc::Input::Balance);
-        QTest::newRow("rate") << int(calc::Input::APR);
-        QTest::newRow("percent") << int(calc::Input::MinPmtPct);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<QString>("designText");
+        QTest::addColumn<int>("sliderMax");
+        QTest::addColumn<int>("pageStep");
+        QTest::addColumn<int>("tickStep");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("tooHigh");
+        QTest::newRow("balance") << int(calc::Input::Balance) << "Balance" << 50000.0 << "2,100.00" << 50000 << 100
+                                 << 5000 << 2100 << "The Balance is too high";
+        QTest::newRow("rate") << int(calc::Input::APR) << "APR" << 36.0 << "17.90" << 3600 << 100 << 400 << 1790
+                              << "The Annual Percentage Rate is too high";
+        QTest::newRow("percent") << int(calc::Input::MinPmtPct) << "MinPmtPct" << 100.0 << "2.5" << 120 << 10 << 20
+                                 << 25 << "The Minimum Payment Percent is too high";
     }
     void controlsFollowTheInputRules()
     {
         QFETCH(int, input);
-        const calc::InputRule &rule = calc::Rule(calc::Input(input));
-        auto *edit = w->findChild<NumericEdit *>(QStringLiteral("edt") + QLatin1String(rule.name));
-        auto *bar = w->findChild<TrackBar *>(QStringLiteral("trk") + QLatin1String(rule.name));
+        QFETCH(QString, name);
+        QFETCH(double, max);
+        QFETCH(QString, designText);
+        QFETCH(int, sliderMax);
+        QFETCH(int, pageStep);
+        QFETCH(int, tickStep);
+        QFETCH(int, position);
+        QFETCH(QString, tooHigh);
+        auto *edit = w->findChild<NumericEdit *>(QStringLiteral("edt") + name);
+        auto *bar = w->findChild<TrackBar *>(QStringLiteral("trk") + name);
         QVERIFY(edit && bar);
-        QCOMPARE(edit->max(), rule.max.toLongDouble());
-        QCOMPARE(edit->decimalValue(), rule.designValue);
+        QCOMPARE(double(edit->max()), max);
+        QCOMPARE(edit->text(), designText);
         QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), rule.sliderMax);
-        QCOMPARE(bar->pageStep(), rule.pageStep);
-        QCOMPARE(bar->tickStep(), rule.tickStep);
-        QCOMPARE(bar->position(), rule.sliderPosition(rule.designValue));
+        QCOMPARE(bar->maximum(), sliderMax);
+        QCOMPARE(bar->pageStep(), pageStep);
+        QCOMPARE(bar->tickStep(), tickStep);
+        QCOMPARE(bar->position(), position);
         // A range message corrects this input (at the highest rate a percent
         // message follows, for the floor it lifts).
-        w->ShowRangeMessage(rule.tooHigh);
+        w->ShowRangeMessage(calc::Rule(calc::Input(input)).tooHigh);
         QVERIFY(!messages.isEmpty());
-        QCOMPARE(messages.first(), rangeMessage(rule.tooHighLine));
-        QCOMPARE(edit->decimalValue(), rule.max);
+        QCOMPARE(messages.first(), rangeMessage(qPrintable(tooHigh)));
+        QCOMPARE(double(edit->value()), max);
     }
 
     // A value accepted from a calculator: range message (exact text), the
@@ -288,7 +307,7 @@ private slots:
     void percentReleasedBelowFloorIsRaised()
     {
         w->trkMinPmtPct->setPosition(5);
-        w->trkMinPmtPctMouseUp();
+        emit w->trkMinPmtPct->mouseUp(Qt::LeftButton);
         QCOMPARE(messages, QStringList{rangeMessage("The Minimum Payment Percent is too low")});
         QCOMPARE(w->edtMinPmtPct->text(), QStringLiteral("1.7"));
         QCOMPARE(w->trkMinPmtPct->position(), 17);

@@ -185,7 +185,7 @@ class TestSoak : public QObject
                     .arg(l.edit->objectName(), l.edit->text())
                     .arg(double(l.edit->min()))
                     .arg(double(l.edit->max()));
-            const int at = TfrmMinPmt::sliderPositionFor(l.edit->decimalValue(), l.scale, l.bar->minimum(), l.bar->maximum());
+            const int at = calc::SliderPosition(l.edit->decimalValue(), l.scale, l.bar->minimum(), l.bar->maximum());
             if (l.bar->position() != at)
                 return QStringLiteral("%1 at %2 for the input %3 (expected %4)")
                     .arg(l.bar->objectName())
