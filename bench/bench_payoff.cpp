@@ -1,4 +1,6 @@
 // Speed of the payoff schedule and its number texts.
+#include "benchscenario.h"
+
 #include "calc/numbertext.h"
 #include "calc/payoff.h"
 
@@ -38,11 +40,7 @@ void ZeroRateFloor(benchmark::State &state)
 
 void HighRate(benchmark::State &state)
 {
-    calc::PayoffInputs in;
-    in.Balance = calc::Decimal(50000);
-    in.APR = calc::Decimal(36);
-    in.MinPmtPct = calc::Decimal(32, 1);
-    runSchedule(state, in);
+    runSchedule(state, HighRateInputs());
 }
 
 void SummaryTexts(benchmark::State &state)

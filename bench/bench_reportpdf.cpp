@@ -1,6 +1,7 @@
 // ReportPdf/HighRate: the whole report of the 50,000.00 / 36 % / 3.2 %
 // schedule (2,452 rows, 63 pages) written as PDF. Goal: under 1.5 s.
-#include "calc/payoff.h"
+#include "benchscenario.h"
+
 #include "report/payoffreport.h"
 #include "report/reportfields.h"
 
@@ -11,14 +12,9 @@
 static void ReportPdf_HighRate(benchmark::State &state)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    calc::PayoffInputs in;
-    in.Balance = calc::Decimal(50000);
-    in.APR = calc::Decimal(36);
-    in.MinPmtPct = calc::Decimal(32, 1);
-    std::vector<calc::ScheduleRow> rows;
-    const calc::PayoffSummary summary = calc::CalculatePayoff(
-        in, calc::AbsoluteMinimumPayment, [&](const calc::ScheduleRow &row) { rows.push_back(row); });
-    const report::FieldSource source = report::MakeFieldSource(in, summary, locale);
+    const BenchScenario scenario = HighRateScenario(locale);
+    const std::vector<calc::ScheduleRow> &rows = scenario.rows;
+    const report::FieldSource &source = scenario.source;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Report.pdf"));
     const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.25, 0.07, 0.25, 0.6),

@@ -1,7 +1,8 @@
 // ReportXlsx/HighRate: the 50,000.00 / 36 % / 3.2 % schedule (2,452 rows) and
 // its summary exported as a workbook, written to a file as the preview's
 // export does. Goal: under 200 ms. ReportCsv/HighRate beside it.
-#include "calc/payoff.h"
+#include "benchscenario.h"
+
 #include "report/reportexport.h"
 #include "report/reportfields.h"
 
@@ -15,14 +16,9 @@ namespace {
 void ExportHighRate(benchmark::State &state, report::ExportFormat format)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    calc::PayoffInputs in;
-    in.Balance = calc::Decimal(50000);
-    in.APR = calc::Decimal(36);
-    in.MinPmtPct = calc::Decimal(32, 1);
-    std::vector<calc::ScheduleRow> rows;
-    const calc::PayoffSummary summary = calc::CalculatePayoff(
-        in, calc::AbsoluteMinimumPayment, [&](const calc::ScheduleRow &row) { rows.push_back(row); });
-    const report::FieldSource source = report::MakeFieldSource(in, summary, locale);
+    const BenchScenario scenario = HighRateScenario(locale);
+    const std::vector<calc::ScheduleRow> &rows = scenario.rows;
+    const report::FieldSource &source = scenario.source;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Report.") + report::ExportSuffix(format));
     report::PayoffReport report;

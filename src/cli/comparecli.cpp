@@ -1,7 +1,7 @@
 #include "comparecli.h"
+#include "output.h"
 
 #include <QStringBuilder>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -16,15 +16,6 @@ const QString kTargetMonths = QStringLiteral("--target-months");
 bool isOption(const QString &argument, const QString &name)
 {
     return argument == name || argument.startsWith(name + u'=');
-}
-
-// An exact decimal as a JSON number with at least two places, as the
-// schedule's JSON writes amounts.
-QString money(const calc::Decimal &value)
-{
-    const calc::Decimal n = value.normalized();
-    const int places = std::max(n.scale(), 2);
-    return n.withScale(places).toFixedString(places);
 }
 
 } // namespace
@@ -65,11 +56,7 @@ CompareParseResult ParseCompareArguments(const QStringList &arguments, const QLo
         if (!name) {
             rest << a;
             // An option's value is passed on with it, whatever it looks like.
-            static const QStringList valued = {QStringLiteral("--balance"), QStringLiteral("--apr"),
-                                               QStringLiteral("--min-percent"), QStringLiteral("--extra"),
-                                               QStringLiteral("--format"), QStringLiteral("--locale"),
-                                               QStringLiteral("--report")};
-            if (valued.contains(a) && i + 1 < arguments.size())
+            if (TakesValue(a) && i + 1 < arguments.size())
                 rest << arguments[++i];
             continue;
         }
@@ -93,7 +80,7 @@ CompareParseResult ParseCompareArguments(const QStringList &arguments, const QLo
     if (!o.options.reportPath.isEmpty())
         return fail(QStringLiteral("The option --report does not go with --compare"));
     if (paymentText) {
-        const auto payment = calc::Decimal::fromText(QStringView(*paymentText).trimmed());
+        const auto payment = ParseAmount(*paymentText);
         if (!payment)
             return fail(QStringLiteral("The payment \"%1\" is not a number").arg(*paymentText));
         o.plans.fixedPayment = *payment;
@@ -147,8 +134,8 @@ QString RenderCompareCsv(const Plans &plans)
         "plan,payment,numberOfPayments,totalInterestPaid,totalMoneyPaid,interestSaved,monthsSaved,targetMonths\n");
     for (const calc::PlanResult &p : plans) {
         out += calc::PlanKey(p.kind) % u',' % p.payment.toFixedString(2) % u','
-             % QString::number(p.summary.NumberOfPayments) % u',' % money(p.summary.TotalInterestPaid) % u','
-             % money(p.summary.TotalMoneyPaid) % u',' % money(p.interestSaved) % u','
+             % QString::number(p.summary.NumberOfPayments) % u',' % JsonMoney(p.summary.TotalInterestPaid) % u','
+             % JsonMoney(p.summary.TotalMoneyPaid) % u',' % JsonMoney(p.interestSaved) % u','
              % QString::number(p.monthsSaved) % u','
              % (p.kind == calc::PlanKind::Target ? QString::number(p.targetMonths) : QString()) % u'\n';
     }
@@ -165,46 +152,46 @@ QString RenderCompareJson(const Plans &plans)
         out += QStringLiteral("{\"plan\": \"") % calc::PlanKey(p.kind) % u'"';
         if (p.kind == calc::PlanKind::Target)
             out += QStringLiteral(", \"targetMonths\": ") % QString::number(p.targetMonths);
-        out += QStringLiteral(", \"payment\": ") % money(p.payment) % QStringLiteral(", \"numberOfPayments\": ")
-             % QString::number(p.summary.NumberOfPayments) % QStringLiteral(", \"totalInterestPaid\": ")
-             % money(p.summary.TotalInterestPaid) % QStringLiteral(", \"totalMoneyPaid\": ")
-             % money(p.summary.TotalMoneyPaid) % QStringLiteral(", \"interestSaved\": ") % money(p.interestSaved)
+        out += QStringLiteral(", \"payment\": ") % JsonMoney(p.payment)
+             % QStringLiteral(", \"numberOfPayments\": ") % QString::number(p.summary.NumberOfPayments)
+             % QStringLiteral(", \"totalInterestPaid\": ") % JsonMoney(p.summary.TotalInterestPaid)
+             % QStringLiteral(", \"totalMoneyPaid\": ") % JsonMoney(p.summary.TotalMoneyPaid)
+             % QStringLiteral(", \"interestSaved\": ") % JsonMoney(p.interestSaved)
              % QStringLiteral(", \"monthsSaved\": ") % QString::number(p.monthsSaved) % u'}';
     }
     return out + QStringLiteral("\n]}\n");
 }
 
-int RunCompare(const QStringList &arguments, const QLocale &systemLocale, QTextStream &out, QTextStream &err)
+int RunCompare(const QStringList &arguments, const QLocale &systemLocale, QString *text)
 {
     // Help and version answer before anything is checked, as without --compare.
     if (arguments.contains(QStringLiteral("--help"))) {
-        out << UsageText() << CompareUsageText();
-        return 0;
+        *text = UsageText() + CompareUsageText();
+        return ExitOk;
     }
     if (arguments.contains(QStringLiteral("--version"))) {
-        out << VersionText();
-        return 0;
+        *text = VersionText();
+        return ExitOk;
     }
     const CompareParseResult parsed = ParseCompareArguments(arguments, systemLocale);
     if (!parsed.options) {
-        err << "orvanel-schedule: " << parsed.error << '\n';
-        return 2;
+        PrintError(parsed.error);
+        return ExitBadInput;
     }
     const CompareOptions &o = *parsed.options;
     const Plans plans = calc::ComparePlans(o.options.inputs, o.plans, o.options.locale);
     for (const calc::PlanResult &p : plans) {
         if (p.refusal) {
-            err << "orvanel-schedule: " << *p.refusal << '\n';
-            return 2;
+            PrintError(*p.refusal);
+            return ExitBadInput;
         }
     }
     switch (o.options.format) {
-    case Format::Table: out << RenderCompareTable(plans, o.options.locale, QDate::currentDate()); break;
-    case Format::Csv: out << RenderCompareCsv(plans); break;
-    case Format::Json: out << RenderCompareJson(plans); break;
+    case Format::Table: *text = RenderCompareTable(plans, o.options.locale, QDate::currentDate()); break;
+    case Format::Csv: *text = RenderCompareCsv(plans); break;
+    case Format::Json: *text = RenderCompareJson(plans); break;
     }
-    out.flush();
-    return out.status() == QTextStream::Ok ? 0 : 1;
+    return ExitOk;
 }
 
 } // namespace cli

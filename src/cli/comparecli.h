@@ -18,8 +18,6 @@
 
 #include <array>
 
-class QTextStream;
-
 namespace cli {
 
 struct CompareOptions
@@ -49,7 +47,9 @@ QString RenderCompareTable(const Plans &plans, const QLocale &locale, const QDat
 QString RenderCompareCsv(const Plans &plans);
 QString RenderCompareJson(const Plans &plans);
 
-// The whole run: parse, compute, print. Returns the exit status.
-int RunCompare(const QStringList &arguments, const QLocale &systemLocale, QTextStream &out, QTextStream &err);
+// The whole run: parse and compute. A refusal is printed as one line on
+// standard error (status ExitBadInput); help, version or the rendered plans go
+// into *text for the caller to write out (status ExitOk).
+int RunCompare(const QStringList &arguments, const QLocale &systemLocale, QString *text);
 
 } // namespace cli

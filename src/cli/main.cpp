@@ -6,11 +6,8 @@
 #include "report/payoffreport.h"
 #include "report/reportexport.h"
 
-#include <QBuffer>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTextStream>
 
 #include <cstdlib>
 #include <memory>
@@ -28,12 +25,12 @@ bool writeReport(const cli::Options &options, const cli::Schedule &schedule, boo
     report::GenerateOptions generate;
     generate.locale = options.locale; // the separators the summary texts were written with
     const report::FieldProvider fields = [&](const QString &name) { return report::FieldValue(name, source); };
+    const report::ReportInput input{fields, &schedule.rows, generate};
     const auto format = report::ExportFormatForPath(options.reportPath).value_or(report::ExportFormat::Pdf);
+    report::PayoffReport payoffReport;
     if (toStandardOutput && format == report::ExportFormat::Pdf) {
         QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        if (!report::WriteReportPdf(buffer, fields, schedule.rows, error, generate))
+        if (!report::ReportPdfBytes(payoffReport, input, report::DefaultReportLayout(), &pdf, error))
             return false;
         QString reason;
         if (!cli::WriteStandardOutput(pdf, &reason)) {
@@ -42,11 +39,8 @@ bool writeReport(const cli::Options &options, const cli::Schedule &schedule, boo
         }
         return true;
     }
-    if (format == report::ExportFormat::Pdf)
-        return report::WriteReportPdf(options.reportPath, fields, schedule.rows, error, generate);
-    report::PayoffReport layoutOnly;
-    return report::ExportReport(options.reportPath, format, layoutOnly, {fields, &schedule.rows, generate}, {},
-                                error);
+    const QPageLayout layout = format == report::ExportFormat::Pdf ? report::DefaultReportLayout() : QPageLayout{};
+    return report::ExportReport(options.reportPath, format, payoffReport, input, layout, error);
 }
 
 // Standard output takes the text; a failure is one line and status 1.
@@ -69,23 +63,12 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (cli::WantsComparison(arguments)) {
-        // The comparison's text and refusals pass through the same checks:
-        // a refusal is one line with its control characters escaped, and an
-        // output that cannot be written is status 1.
-        QString text, refusal;
-        QTextStream out(&text), err(&refusal);
-        const int status = cli::RunCompare(arguments, QLocale::system(), out, err);
-        out.flush();
-        err.flush();
-        if (!refusal.isEmpty()) {
-            refusal.remove(0, refusal.startsWith(u"orvanel-schedule: ") ? 18 : 0);
-            if (refusal.endsWith(u'\n'))
-                refusal.chop(1);
-            cli::PrintError(refusal);
-        }
-        if (status != cli::ExitOk)
-            return status;
-        return writeOut(text);
+        // A refusal is one line on standard error; the text passes through the
+        // same writer as the schedule's, so an output that cannot be written
+        // is status 1.
+        QString text;
+        const int status = cli::RunCompare(arguments, QLocale::system(), &text);
+        return status != cli::ExitOk ? status : writeOut(text);
     }
     // The locale is read before any application object exists, as Qt reads it.
     const cli::ParseResult parsed = cli::ParseArguments(arguments, QLocale::system());

@@ -13,11 +13,6 @@
 namespace cli {
 namespace {
 
-std::optional<calc::Decimal> parseAmount(const QString &text)
-{
-    return calc::Decimal::fromText(QStringView(text).trimmed());
-}
-
 QString jsonString(const QString &s)
 {
     QString out = QStringLiteral("\"");
@@ -45,14 +40,28 @@ QString jsonNumber(const calc::Decimal &value, int minDecimals = 0)
     return n.withScale(std::max(n.scale(), minDecimals)).toFixedString(std::max(n.scale(), minDecimals));
 }
 
-QString money(const calc::Decimal &value)
+constexpr std::size_t kColumns = calc::ScheduleColumns.size();
+
+} // namespace
+
+std::optional<calc::Decimal> ParseAmount(const QString &text)
+{
+    return calc::Decimal::fromText(QStringView(text).trimmed());
+}
+
+QString JsonMoney(const calc::Decimal &value)
 {
     return jsonNumber(value, 2);
 }
 
-constexpr std::size_t kColumns = calc::ScheduleColumns.size();
-
-} // namespace
+bool TakesValue(const QString &name)
+{
+    static const QStringList valued = {QStringLiteral("--balance"), QStringLiteral("--apr"),
+                                       QStringLiteral("--min-percent"), QStringLiteral("--extra"),
+                                       QStringLiteral("--format"), QStringLiteral("--locale"),
+                                       QStringLiteral("--report")};
+    return valued.contains(name);
+}
 
 QString UsageText()
 {
@@ -140,9 +149,7 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
             o.version = true;
         } else if (name == u"--constant" && takesNoValue()) {
             o.inputs.ConstantPayment = true;
-        } else if (name == u"--balance" || name == u"--apr" || name == u"--min-percent"
-                   || name == u"--extra" || name == u"--format" || name == u"--locale"
-                   || name == u"--report") {
+        } else if (TakesValue(name)) {
             const auto v = value();
             if (!v)
                 return fail(QStringLiteral("The option %1 needs a value").arg(name));
@@ -192,7 +199,7 @@ ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLo
     for (const Number &n : numbers) {
         if (!n.text)
             continue;
-        const auto parsed = parseAmount(*n.text);
+        const auto parsed = ParseAmount(*n.text);
         if (!parsed)
             return fail(QStringLiteral("The %1 \"%2\" is not a number").arg(QLatin1String(n.caption), *n.text));
         n.target = *parsed;
@@ -294,9 +301,9 @@ QString RenderJson(const Options &options, const Schedule &schedule)
     out += QStringLiteral("  \"minPmtPctFloor\": ") % jsonNumber(calc::MinPmtPctFloor(in.Balance, in.APR), 1)
          % u",\n";
     out += QStringLiteral("  \"summary\": {\"minimumPayment\": ")
-         % (s.MonthlyPayment ? money(*s.MonthlyPayment) : QStringLiteral("null"))
-         % QStringLiteral(", \"totalInterestPaid\": ") % money(s.TotalInterestPaid)
-         % QStringLiteral(", \"totalMoneyPaid\": ") % money(s.TotalMoneyPaid)
+         % (s.MonthlyPayment ? JsonMoney(*s.MonthlyPayment) : QStringLiteral("null"))
+         % QStringLiteral(", \"totalInterestPaid\": ") % JsonMoney(s.TotalInterestPaid)
+         % QStringLiteral(", \"totalMoneyPaid\": ") % JsonMoney(s.TotalMoneyPaid)
          % QStringLiteral(", \"numberOfPayments\": ") % QString::number(s.NumberOfPayments)
          % QStringLiteral(", \"payoffYears\": ") % QString::number(s.PayoffYears)
          % QStringLiteral(", \"payoffMonths\": ") % QString::number(s.PayoffMonths)
@@ -311,9 +318,9 @@ QString RenderJson(const Options &options, const Schedule &schedule)
         out += (first ? QStringLiteral("\n    ") : QStringLiteral(",\n    "));
         first = false;
         out += QStringLiteral("{\"Pmt\": ") % QString::number(r.Pmt) % QStringLiteral(", \"Balance\": ")
-             % money(r.Balance) % QStringLiteral(", \"Payment\": ") % money(r.Payment)
-             % QStringLiteral(", \"Interest\": ") % money(r.Interest) % QStringLiteral(", \"Principal\": ")
-             % money(r.Principal) % QStringLiteral(", \"NewBalance\": ") % money(r.NewBalance) % u'}';
+             % JsonMoney(r.Balance) % QStringLiteral(", \"Payment\": ") % JsonMoney(r.Payment)
+             % QStringLiteral(", \"Interest\": ") % JsonMoney(r.Interest) % QStringLiteral(", \"Principal\": ")
+             % JsonMoney(r.Principal) % QStringLiteral(", \"NewBalance\": ") % JsonMoney(r.NewBalance) % u'}';
     }
     out += first ? QStringLiteral("]\n}\n") : QStringLiteral("\n  ]\n}\n");
     return out;

@@ -37,6 +37,16 @@ struct ParseResult
 // when no --locale is given.
 ParseResult ParseArguments(const QStringList &arguments, const QLocale &systemLocale);
 
+// Whether the option (its name, without "=value") takes a value.
+bool TakesValue(const QString &name);
+
+// An amount as typed: a plain decimal, blanks around it ignored.
+std::optional<calc::Decimal> ParseAmount(const QString &text);
+
+// An exact decimal as a JSON number with at least two places, as the JSON
+// outputs write amounts.
+QString JsonMoney(const calc::Decimal &value);
+
 QString UsageText();
 QString VersionText();
 

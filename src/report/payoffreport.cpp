@@ -6,14 +6,10 @@
 
 #include "calc/numbertext.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QtEndian>
 #include <QRawFont>
-#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -317,8 +313,7 @@ bool PayoffReport::record(const QPageLayout &layout, const ReportInput &input, R
 bool PayoffReport::paintPages(QPainter &painter, const QSizeF &paintMm, const QSizeF &paintPx,
                               const std::function<void()> &newPage, const ReportInput &input, QString *error)
 {
-    static const std::vector<calc::ScheduleRow> noRows;
-    const std::vector<calc::ScheduleRow> &rows = input.rows ? *input.rows : noRows;
+    const std::vector<calc::ScheduleRow> &rows = input.rowList();
     if (rows.empty()) {
         // No rows: one blank page, no band and no field read.
         m_pageCount = 1;
@@ -383,15 +378,11 @@ QMarginsF DefaultReportMarginsInch(const PrinterReader *reader)
     return ApplyMargins(fallback, MarginsFor(*metrics, QPageLayout::Portrait));
 }
 
-namespace {
-
-QPageLayout defaultReportLayout()
+QPageLayout DefaultReportLayout()
 {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, DefaultReportMarginsInch(),
                        QPageLayout::Inch);
 }
-
-} // namespace
 
 bool WriteReportPdf(const QString &path, PayoffReport &report, const ReportInput &input, const QPageLayout &layout,
                     QString *error)
@@ -406,22 +397,7 @@ bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std:
                     QString *error, const GenerateOptions &options)
 {
     PayoffReport report;
-    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, defaultReportLayout(), error);
-}
-
-bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
-                    QString *error, const GenerateOptions &options)
-{
-    PayoffReport report;
-    QByteArray bytes;
-    if (!ReportPdfBytes(report, ReportInput{fields, &rows, options}, defaultReportLayout(), &bytes, error))
-        return false;
-    if (device.write(bytes) != bytes.size()) {
-        if (error)
-            *error = device.errorString();
-        return false;
-    }
-    return true;
+    return WriteReportPdf(path, report, ReportInput{fields, &rows, options}, DefaultReportLayout(), error);
 }
 
 } // namespace report

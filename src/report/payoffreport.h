@@ -15,7 +15,7 @@
 //   no rows      one blank page.
 //
 // RenderReport and WriteReportPdf are the window-free entry points (the
-// command-line tool writes its PDF through WriteReportPdf).
+// command-line tool lays its PDF out on DefaultReportLayout()).
 
 #include "report/piechart.h"
 #include "report/printermetrics.h"
@@ -36,7 +36,6 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -55,6 +54,13 @@ struct ReportInput
     FieldProvider fields;
     const std::vector<calc::ScheduleRow> *rows = nullptr;
     GenerateOptions options;
+
+    // The rows, or none when no rows were given.
+    const std::vector<calc::ScheduleRow> &rowList() const
+    {
+        static const std::vector<calc::ScheduleRow> noRows;
+        return rows ? *rows : noRows;
+    }
 };
 
 // Registers the bundled Tahoma-compatible fonts when the system has no
@@ -146,17 +152,16 @@ private:
 // (left, top, right, bottom, in inches).
 QMarginsF DefaultReportMarginsInch(const PrinterReader *reader = nullptr);
 
+// The page a report written without a window is laid out on: US Letter
+// portrait with DefaultReportMarginsInch().
+QPageLayout DefaultReportLayout();
+
 // Writes the report as a PDF file (US Letter portrait, fonts embedded as
 // subsets) with DefaultReportMarginsInch(), through fileio::WriteFile: the
 // file is replaced only when the whole report reached the disk; on failure
 // *error says which file and why, in one line, and an existing file is left
 // as it was. An existing FIFO or device is written into, not replaced.
 bool WriteReportPdf(const QString &path, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
-                    QString *error, const GenerateOptions &options = {});
-
-// Writes the report as PDF onto an open device (standard output, a buffer),
-// as the file variant above would write it.
-bool WriteReportPdf(QIODevice &device, const FieldProvider &fields, const std::vector<calc::ScheduleRow> &rows,
                     QString *error, const GenerateOptions &options = {});
 
 // Writes the report as PDF with the given page layout (the preview's export).

@@ -115,8 +115,7 @@ bool ExportReport(const QString &path, ExportFormat format, PayoffReport &report
             return false;
         break;
     case ExportFormat::Csv: {
-        static const std::vector<calc::ScheduleRow> noRows;
-        bytes = ScheduleCsv(input.rows ? *input.rows : noRows);
+        bytes = ScheduleCsv(input.rowList());
         break;
     }
     }

@@ -61,24 +61,20 @@ void MakeReachable(QToolBar *toolbar)
 
 } // namespace
 
-ReportPreviewDialog::ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent)
-    : ReportPreviewDialog(
-          PreviewDocument{
-              [&report, input](QPagedPaintDevice &device, QString *error) {
-                  return report.generate(device, input, error);
-              },
-              [&report, input](const QString &path, const QPageLayout &layout, QString *error) {
-                  return ExportReport(path, ExportFormat::Pdf, report, input, layout, error);
-              },
-              &report.printer(), QStringLiteral("Report.pdf"),
-              [&report, input](const QPageLayout &layout, RecordedReport *out, QString *error) {
-                  return report.record(layout, input, out, error);
-              },
-              [&report, input](const QString &path, ExportFormat format, const QPageLayout &layout, QString *error) {
-                  return ExportReport(path, format, report, input, layout, error);
-              }},
-          parent)
+PreviewDocument ReportDocument(PayoffReport &report, const ReportInput &input)
 {
+    return PreviewDocument{
+        [&report, input](QPagedPaintDevice &device, QString *error) { return report.generate(device, input, error); },
+        [&report, input](const QString &path, const QPageLayout &layout, QString *error) {
+            return ExportReport(path, ExportFormat::Pdf, report, input, layout, error);
+        },
+        &report.printer(), QStringLiteral("Report.pdf"),
+        [&report, input](const QPageLayout &layout, RecordedReport *out, QString *error) {
+            return report.record(layout, input, out, error);
+        },
+        [&report, input](const QString &path, ExportFormat format, const QPageLayout &layout, QString *error) {
+            return ExportReport(path, format, report, input, layout, error);
+        }};
 }
 
 ReportPreviewDialog::ReportPreviewDialog(PreviewDocument document, QWidget *parent)
@@ -427,12 +423,6 @@ void previewFormCreate(ReportPreviewDialog &dialog, QPrinter &printer, const Pri
 
 } // namespace
 
-void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
-                              const QString &caption)
-{
-    previewFormCreate(dialog, report.printer(), reader, caption);
-}
-
 void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
                             const PrinterReader *reader, const PreviewHooks &hooks)
 {
@@ -450,14 +440,7 @@ void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *pare
                    const PrinterReader *reader, const PreviewHooks &hooks)
 {
     report.reset();
-    ReportPreviewDialog dialog(report, input, parent);
-    dialog.setHooks(hooks);
-    const QPrinterReader printerReader(report.printer());
-    Report1PreviewFormCreate(dialog, report, reader ? *reader : printerReader, caption);
-    if (hooks.open)
-        hooks.open(dialog);
-    else
-        dialog.exec();
+    PreviewDocumentModally(ReportDocument(report, input), parent, caption, reader, hooks);
 }
 
 } // namespace report

@@ -3,9 +3,9 @@
 // The report's modal preview window and the Print command's steps.
 //
 // PreviewReport is what the window's Print button runs: it discards the last
-// generation, creates the preview, sets the page margins from the printer
-// (Report1PreviewFormCreate), and shows the preview modally until the user
-// closes it. The preview (ReportPreviewDialog) shows one page at a time at
+// generation, creates the preview of the report's document (ReportDocument),
+// sets the page margins from the printer, and shows the preview modally until
+// the user closes it. The preview (ReportPreviewDialog) shows one page at a time at
 // page width, with thumbnails and an outline the user may open beside it and
 // a text search; it prints through the print dialog onto the report's printer
 // setup (whose choices stay for the run) and exports PDF, a spreadsheet or
@@ -74,8 +74,8 @@ class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreviewDialog(PayoffReport &report, const ReportInput &input, QWidget *parent = nullptr);
-    // Any other paged document in the same preview (the comparison of plans).
+    // The payoff report (ReportDocument) or any other paged document (the
+    // comparison of plans).
     explicit ReportPreviewDialog(PreviewDocument document, QWidget *parent = nullptr);
 
     ReportPageView *previewWidget() const { return m_preview; }
@@ -136,13 +136,10 @@ private:
     int m_foundIndex = -1;
 };
 
-// Once the preview exists and before any page is generated: the margins from
-// the printer's readings, mapped by the printer setup's orientation (a reading
-// that gives a negative margin leaves that margin as it was; no printer
-// leaves all four), then the caption, 914 x 800 pixels, page width, one page
-// at a time.
-void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report, const PrinterReader &reader,
-                              const QString &caption);
+// The payoff report as a preview document: pages generated and recorded
+// (searchable, with an outline) from `input` on the report's printer setup,
+// exported in every format. The report and input's rows must outlive it.
+PreviewDocument ReportDocument(PayoffReport &report, const ReportInput &input);
 
 // The Print command's preview: reset, create, margins, modal preview. Reads
 // the report's own printer when no reader is given. `hooks` stand in for the
@@ -150,8 +147,12 @@ void Report1PreviewFormCreate(ReportPreviewDialog &dialog, PayoffReport &report,
 void PreviewReport(PayoffReport &report, const ReportInput &input, QWidget *parent, const QString &caption,
                    const PrinterReader *reader = nullptr, const PreviewHooks &hooks = {});
 
-// The same preview for another document: margins from its printer, caption,
-// modal preview.
+// The preview of any document: once the preview exists and before any page is
+// generated, the margins from the printer's readings (the document's own
+// printer when no reader is given), mapped by the printer setup's orientation
+// (a reading that gives a negative margin leaves that margin as it was; no
+// printer leaves all four), then the caption, 914 x 800 pixels, page width,
+// one page at a time; then the modal preview.
 void PreviewDocumentModally(const PreviewDocument &document, QWidget *parent, const QString &caption,
                             const PrinterReader *reader = nullptr, const PreviewHooks &hooks = {});
 

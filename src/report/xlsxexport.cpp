@@ -222,8 +222,7 @@ bool ReportWorkbookBytes(const ReportInput &input, QByteArray *out, QString *err
 
     lxw_format *heading = workbook_add_format(workbook);
     format_set_bold(heading);
-    static const std::vector<calc::ScheduleRow> noRows;
-    WriteSchedule(workbook, input.rows ? *input.rows : noRows, heading);
+    WriteSchedule(workbook, input.rowList(), heading);
     WriteSummary(workbook, input, heading);
 
     const lxw_error closed = workbook_close(workbook);

@@ -2,8 +2,9 @@
 // messages with control characters escaped, nothing but its own messages on
 // standard error, and the report written into FIFOs, devices and standard
 // output without replacing them.
+#include "toolrun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,29 +15,11 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs the tool through the shell, so the test can redirect its streams.
 Run run(const QString &shellArgs, const QString &workDir = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("XDG_RUNTIME_DIR"); // Qt would warn about it on stderr
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start("/bin/sh", {"-c", "exec \"$0\" " + shellArgs, QStringLiteral(ORVANEL_SCHEDULE_EXE)});
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return RunTool(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), "exec \"$0\" " + shellArgs, QStringLiteral(ORVANEL_SCHEDULE_EXE)}, workDir);
 }
 
 } // namespace
@@ -102,11 +85,12 @@ private slots:
         QCOMPARE(r.err, QByteArray());
     }
 
-    // A FIFO's reader gets the whole PDF; the FIFO stays a FIFO.
+    // A FIFO's reader gets the whole PDF, whatever the FIFO's name; the FIFO
+    // stays a FIFO.
     void reportIntoAFifo()
     {
         QTemporaryDir dir;
-        const QString fifo = dir.filePath("report.pdf");
+        const QString fifo = dir.filePath("report");
         QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         QByteArray received;
         std::thread reader([&] {

@@ -1,11 +1,11 @@
 // orvanel-schedule --report FILE: the format from the extension (.pdf, .xlsx,
 // .csv), the refusal of any other, and the write that fails without leaving
 // a file.
+#include "toolrun.h"
 #include "xlsxreader.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,30 +13,14 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// As another user when `as` names one (setpriv's --reuid/--regid).
+// As another user when `asUser` names one (setpriv's --reuid/--regid).
 Run Schedule(const QStringList &args, const QString &asUser = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
     if (asUser.isEmpty())
-        p.start(QStringLiteral(ORVANEL_SCHEDULE_EXE), args);
-    else
-        p.start(QStringLiteral("setpriv"), QStringList{"--reuid=" + asUser, "--regid=" + asUser, "--clear-groups",
-                                                       QStringLiteral(ORVANEL_SCHEDULE_EXE)}
-                                               + args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+        return RunTool(QStringLiteral(ORVANEL_SCHEDULE_EXE), args);
+    return RunTool(QStringLiteral("setpriv"), QStringList{"--reuid=" + asUser, "--regid=" + asUser, "--clear-groups",
+                                                          QStringLiteral(ORVANEL_SCHEDULE_EXE)}
+                                                  + args);
 }
 
 const QStringList kHighRate = {"--balance", "50000", "--apr", "36", "--min-percent", "3.2"};
@@ -151,7 +135,7 @@ void TestScheduleReport::failedWriteLeavesNoFile()
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
                                                       | QFile::ExeOther));
     }
-    const Run run = Schedule(kHighRate + QStringList{"--report", dir.filePath(name)}, user);
+    const Run run = Schedule({"--report", dir.filePath(name)}, user);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!user.isEmpty() && !run.err.contains("orvanel-schedule"))
         QSKIP("the tool cannot run as another user here (setpriv)");

@@ -94,6 +94,7 @@ private slots:
     void textSearch();
     void keyboardAndNames();
     void printDialogOffersPdfFile();
+    void defaultExportPathAndFilter();
     void exportWritesEachFormat_data();
     void exportWritesEachFormat();
     void exportCancelledOrFailingLosesNothing();
@@ -385,6 +386,22 @@ void TestReportPreview::printDialogOffersPdfFile()
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text(), chosen);
 }
 
+void TestReportPreview::defaultExportPathAndFilter()
+{
+    QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
+    {
+        // A home without a documents folder: the home folder, not the folder
+        // the program was started in or a documents folder that is not there.
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir bare;
+        qputenv("HOME", QFile::encodeName(bare.path()));
+        const QString path = ReportPreviewDialog::DefaultExportPath();
+        qputenv("HOME", home);
+        QCOMPARE(path, QDir(bare.path()).filePath(QStringLiteral("Report.pdf")));
+    }
+    QVERIFY(report::ExportFilters().first().contains(QLatin1String("*.pdf"))); // PDF first, the default
+}
+
 void TestReportPreview::exportWritesEachFormat_data()
 {
     QTest::addColumn<QString>("answer");
@@ -401,17 +418,6 @@ void TestReportPreview::exportWritesEachFormat()
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
-    QVERIFY(ReportPreviewDialog::DefaultExportPath().endsWith(QLatin1String("/Report.pdf")));
-    {
-        // A home without a documents folder: the home folder, not the folder
-        // the program was started in or a documents folder that is not there.
-        const QByteArray home = qgetenv("HOME");
-        QTemporaryDir bare;
-        qputenv("HOME", QFile::encodeName(bare.path()));
-        const QString path = ReportPreviewDialog::DefaultExportPath();
-        qputenv("HOME", home);
-        QCOMPARE(path, QDir(bare.path()).filePath(QStringLiteral("Report.pdf")));
-    }
     report::PayoffReport report;
     QString suggested;
     m_hooks.saveFile = [&](QWidget *, const QString &proposal) {
@@ -432,7 +438,6 @@ void TestReportPreview::exportWritesEachFormat()
         QCOMPARE(reporttest::PdfPages(file.fileName()), 2);
         QCOMPARE(report.series().slices().size(), std::size_t(2));
     }
-    QVERIFY(report::ExportFilters().first().contains(QLatin1String("*.pdf"))); // PDF first, the default
 }
 
 void TestReportPreview::exportCancelledOrFailingLosesNothing()
